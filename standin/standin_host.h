@@ -1,0 +1,105 @@
+// standin_host.h: the stand-in host. It keeps charts and plug-in instances, fills each call's
+// StudyInterface, answers every callback and releases what the heap contract gives back to it.
+// Tests use it in-process with the study function linked in; tavimor-host with a loaded plug-in.
+#pragma once
+
+#include "chart_model.h"
+#include "file_handle.h"
+#include "study_interface.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using StudyFunction = void (*)(StudyInterface*);
+
+// What the host keeps of one plug-in instance across calls.
+struct PluginInstance {
+    int32_t chartNumber = 0;
+    int32_t studyId = 0;
+    StudyInterface record;                  // display name, description and inputs live here
+    std::unique_ptr<StudyInput[]> elements; // provided to the study by the inputs' fetch
+    int32_t elementCount = 0;
+    std::map<int32_t, int32_t> persistent;  // by key; std::map keeps the addresses stable
+    std::map<int32_t, std::vector<std::string>> listOptions;  // by input index
+};
+
+struct MenuItem {
+    int32_t chart = 0;
+    int32_t id = 0;
+    std::string text;
+    bool removed = false;
+};
+
+struct MenuRemoval {
+    int32_t chart = 0;
+    int32_t id = 0;
+};
+
+// The per-call values of one host call.
+struct CallOptions {
+    bool defaults = false;
+    bool lastCall = false;
+    int32_t currentIndex = 1;
+    int32_t updateStartIndex = 1;
+    int32_t chosenMenuItemId = 0;
+};
+
+struct StandinHost {
+    std::vector<StandinChart> charts;
+    StudyFunction studyFunction = nullptr;
+    std::vector<std::unique_ptr<PluginInstance>> instances;
+    std::vector<MenuItem> menuItems;
+    std::vector<MenuRemoval> removals;
+    std::vector<std::string> messages;   // every logMessage text, in call order
+    bool printMessages = false;          // also print each message on standard output
+    bool menuAddFails = false;           // addMenuItem answers -1 while set
+    int32_t nextMenuId = 1;
+    int64_t timeMicros = 12LL * 3600 * 1000000;  // the time of the next call
+
+    StandinHost() = default;
+    StandinHost(const StandinHost&) = delete;
+    StandinHost& operator=(const StandinHost&) = delete;
+    ~StandinHost();
+
+    StandinChart& addChart(int32_t number);
+    StandinStudy& addStudy(int32_t chart, int32_t id, bool plugin);
+    StandinChart* chart(int32_t number);
+    StandinStudy* study(int32_t chart, int32_t id);
+
+    // Makes the defaults call of every plug-in instance not yet declared, in chart and position
+    // order.
+    void declareInstances();
+    // One call of the study function for the instance; allocates nothing of its own.
+    void call(int32_t chart, int32_t id, const CallOptions& options);
+
+    // The instance's input of that name (declared by its defaults call), or NULL.
+    StudyInput* input(int32_t chart, int32_t id, const std::string& name);
+    StudyInput* input(int32_t chart, int32_t id, int32_t index);
+    // Input changes as the trader makes them in the host.
+    void setText(StudyInput& in, const std::optional<std::string>& text);
+    void setYesNo(StudyInput& in, bool yes);
+    void setInt(StudyInput& in, int32_t value);
+    // Chooses an option of a custom list by its text; false when it is no option of the input.
+    bool setListOption(int32_t chart, int32_t id, StudyInput& in, const std::string& option);
+    void setSubgraphRef(StudyInput& in, int32_t chart, int32_t study, int32_t subgraph);
+
+    int32_t persistent(int32_t chart, int32_t id, int32_t key);
+    // The newest menu item of the chart that is not removed; 0 when there is none.
+    int32_t newestMenuItem(int32_t chart) const;
+    // The --state lines: menu items by ID, persistent ints by chart, study and key, removals.
+    std::string state() const;
+
+    PluginInstance* instanceOf(int32_t chart, int32_t id);
+    // The option lists of the custom-list inputs decide their selectedOption texts.
+    void refreshSelectedOptions(PluginInstance& instance);
+};
+
+// A file held open with share mode 0, as another program would hold it, until destroyed.
+struct HeldFile {
+    FileHandle handle;
+};
+// Opens the file (creating it when missing) and holds it.
+std::unique_ptr<HeldFile> holdFile(const std::string& name);
