@@ -1,0 +1,9 @@
+// export_run.h: one export, from the level sources to the written notes CSV.
+#pragma once
+
+#include "study_interface.h"
+
+#include <cstdint>
+
+// Gathers the levels of the study's inputs and of the listed charts' drawings and writes them.
+void exportLevels(StudyInterface* record, int32_t levelInputBase, int32_t levelSlotLimit);
