@@ -1,0 +1,14 @@
+// input_levels.h: levels from the study's own level inputs.
+#pragma once
+
+#include "level_store.h"
+#include "platform.h"
+#include "study_interface.h"
+
+#include <cstdint>
+
+// Merges a level for every set level slot k = 1 .. levelSlotLimit - 1 whose subgraph gives
+// values: on this study's chart the value at currentIndex, on another chart the last one. The
+// position only appears in the first log line.
+void processStudyInputsDirectly(int32_t position, LevelStore& store, StudyInterface* record, HANDLE log,
+                                int32_t levelInputBase, int32_t levelSlotLimit);

@@ -1,0 +1,84 @@
+// notes_csv.cpp: the bytes of the notes CSV file.
+#include "notes_csv.h"
+
+#include "log_file.h"
+#include "study_inputs.h"
+
+#include <cstring>
+#include <string>
+
+const char exportHeader[] =
+    "\"Symbol\",\"Price Level\",\"Note\",\"Foreground Color\",\"Background Color\",\"Text Alignment\","
+    "\"Notification Enabled\",\"Sound Notification Enabled\",\"Notification Is Repeatable\","
+    "\"Delay Before Repeating\",\"Subscribing Offset\",\"Notification Sound\"\r\n";
+const size_t exportHeaderLength = sizeof exportHeader - 1;
+
+StudyInput* symbolInput(StudyInterface* record) { return &record->inputs.elementAt(inputSymbol); }
+StudyInput* foregroundColorInput(StudyInterface* record) { return &record->inputs.elementAt(inputForegroundColor); }
+StudyInput* textAlignInput(StudyInterface* record) { return &record->inputs.elementAt(inputTextAlign); }
+
+namespace {
+
+// All size bytes, false when the file took fewer (a failed or cut write).
+bool writeAll(HANDLE output, const char* bytes, size_t size) {
+    // One write call for every row the host can hold in a text; only larger ones take more.
+    while (size > 0) {
+        DWORD part = static_cast<DWORD>(size < hostStringLengthCap ? size : hostStringLengthCap);
+        DWORD written = 0;
+        if (!WriteFile(output, bytes, part, &written, nullptr) || written != part) return false;
+        bytes += part;
+        size -= part;
+    }
+    return true;
+}
+
+// The text between double quotes, each double quote in it doubled so that a reader of the
+// file finds the field whole.
+void appendField(std::string& row, const char* text) {
+    row += '"';
+    for (const char* quote; (quote = strchr(text, '"')) != nullptr; text = quote + 1) {
+        row.append(text, static_cast<size_t>(quote - text) + 1);
+        row += '"';
+    }
+    row += text;
+    row += '"';
+}
+
+// The colour 0x00BBGGRR as "#rrggbb" between double quotes; the top byte is not written.
+void appendColorField(std::string& row, int32_t color) {
+    static const char digits[] = "0123456789abcdef";
+    uint32_t c = static_cast<uint32_t>(color);
+    row += "\"#";
+    for (int shift = 0; shift <= 16; shift += 8) {
+        row += digits[(c >> (shift + 4)) & 0xf];
+        row += digits[(c >> shift) & 0xf];
+    }
+    row += '"';
+}
+
+}  // namespace
+
+bool writeHeader(HANDLE output) { return writeAll(output, exportHeader, exportHeaderLength); }
+
+bool writeLine(StudyInterface* record, HANDLE output, const HostString& note, const HostString& key, int32_t color,
+               HANDLE log) {
+    logLine(record, log, "writeLine level[%s] color[%i] text[%s]", key.chars(), color, note.chars());
+    StudyInput* align = textAlignInput(record);
+    int32_t foreground = foregroundColorInput(record)->colorValue();
+    const char* symbol = symbolInput(record)->textValue();
+
+    std::string row;
+    appendField(row, symbol);
+    row += ',';
+    appendField(row, key.chars());
+    row += ',';
+    appendField(row, note.chars());
+    row += ',';
+    appendColorField(row, foreground);
+    row += ',';
+    appendColorField(row, color);
+    row += ',';
+    appendField(row, align->selectedOption != nullptr ? align->selectedOption : "");
+    row += ",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
+    return writeAll(output, row.data(), row.size());
+}
