@@ -207,9 +207,16 @@ void StandinHost::declareInstances() {
 }
 
 void StandinHost::call(int32_t chartNumber, int32_t id, const CallOptions& options) {
+    if (studyFunction == nullptr) return;
+    if (runAs(chartNumber, id, studyFunction, options) && options.defaults)
+        refreshSelectedOptions(*instanceOf(chartNumber, id));
+}
+
+bool StandinHost::runAs(int32_t chartNumber, int32_t id, const std::function<void(StudyInterface*)>& fn,
+                        const CallOptions& options) {
     StandinChart* c = chart(chartNumber);
     PluginInstance* instance = instanceOf(chartNumber, id);
-    if (c == nullptr || instance == nullptr || studyFunction == nullptr) return;
+    if (c == nullptr || instance == nullptr) return false;
     StudyInterface& r = instance->record;
     r.chartNumber = chartNumber;
     r.studyId = id;
@@ -226,10 +233,10 @@ void StandinHost::call(int32_t chartNumber, int32_t id, const CallOptions& optio
     PluginInstance* previousInstance = activeInstance;
     activeHost = this;
     activeInstance = instance;
-    studyFunction(&r);
+    fn(&r);
     activeHost = previousHost;
     activeInstance = previousInstance;
-    if (options.defaults) refreshSelectedOptions(*instance);
+    return true;
 }
 
 StudyInput* StandinHost::input(int32_t chartNumber, int32_t id, int32_t index) {

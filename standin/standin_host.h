@@ -8,6 +8,7 @@
 #include "study_interface.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,6 +75,11 @@ struct StandinHost {
     void declareInstances();
     // One call of the study function for the instance; allocates nothing of its own.
     void call(int32_t chart, int32_t id, const CallOptions& options);
+    // Runs fn on the instance's record as a call with these options runs the study function:
+    // the per-call values set and the instance active for the callbacks. For tests that drive
+    // one operation of the study without the study function; false when there is no instance.
+    bool runAs(int32_t chart, int32_t id, const std::function<void(StudyInterface*)>& fn,
+               const CallOptions& options = CallOptions());
 
     // The instance's input of that name (declared by its defaults call), or NULL.
     StudyInput* input(int32_t chart, int32_t id, const std::string& name);
