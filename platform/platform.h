@@ -39,10 +39,11 @@ typedef int BOOL;
 // Heap flags.
 #define HEAP_ZERO_MEMORY 0x00000008u
 
-// Opens or creates a file. Share mode 0 takes an exclusive lock on the open file, any other share
-// mode a shared one, so a second opener anywhere in the process (or another process) that
-// conflicts is refused with INVALID_HANDLE_VALUE. CREATE_ALWAYS empties the file only once the
-// lock is held. A directory is never opened.
+// Opens or creates a file. A reader whose share mode admits readers takes a shared lock on the
+// open file, every other opener an exclusive one, so a second opener anywhere in the process (or
+// another process) that Windows would refuse is refused with INVALID_HANDLE_VALUE. CREATE_ALWAYS
+// empties the file only once the lock is held. A directory is never opened; a device is opened
+// without a lock.
 HANDLE CreateFileA(const char* name, DWORD access, DWORD shareMode, void* security,
                    DWORD disposition, DWORD flags, HANDLE templateFile);
 // Writes all bytes or fails (FALSE); *written, when given, receives what reached the file.

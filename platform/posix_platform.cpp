@@ -43,13 +43,21 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD shareMode, void*, DWORD
     int fd = open(name, flags | O_CLOEXEC, 0644);
     if (fd < 0) return INVALID_HANDLE_VALUE;
     struct stat info;
-    int lock = shareMode == 0 ? LOCK_EX : LOCK_SH;
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || flock(fd, lock | LOCK_NB) != 0) {
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        close(fd);
+        return INVALID_HANDLE_VALUE;
+    }
+    bool regular = S_ISREG(info.st_mode);
+    // Only readers that let others read can share a file with each other; any other pair that
+    // meets here conflicts on Windows, except a few writers that share writing, which we refuse.
+    // Devices such as /dev/null are shared by every process and take no lock.
+    int lock = !writes && (shareMode & FILE_SHARE_READ) != 0 ? LOCK_SH : LOCK_EX;
+    if (regular && flock(fd, lock | LOCK_NB) != 0) {
         close(fd);
         return INVALID_HANDLE_VALUE;
     }
     // Truncate only under the lock, so a refused opener never empties another's file.
-    if ((disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING) && S_ISREG(info.st_mode) &&
+    if ((disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING) && regular &&
         ftruncate(fd, 0) != 0) {
         close(fd);
         return INVALID_HANDLE_VALUE;

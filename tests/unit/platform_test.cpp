@@ -1,0 +1,372 @@
+// Tests of the platform layer; the same tests run natively and under Wine, so that the Windows
+// run keeps the POSIX stand-ins honest.
+#include "file_handle.h"
+#include "platform.h"
+#ifndef _WIN32
+#include "platform_counters.h"
+#endif
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Opener {
+    const char* what;
+    DWORD access;
+    DWORD shareMode;
+    DWORD disposition;
+};
+
+HANDLE open(const char* name, const Opener& o) {
+    return CreateFileA(name, o.access, o.shareMode, nullptr, o.disposition, FILE_ATTRIBUTE_NORMAL,
+                       nullptr);
+}
+
+const Opener writer{"share-0 writer", GENERIC_WRITE, 0, OPEN_EXISTING};
+const Opener creator{"share-0 CREATE_ALWAYS", GENERIC_WRITE, 0, CREATE_ALWAYS};
+const Opener appender{"share-0 appender", FILE_APPEND_DATA, 0, OPEN_EXISTING};
+const Opener reader{"share-read reader", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING};
+const Opener openReader{"share-all reader", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                        OPEN_EXISTING};
+const Opener holder{"share-0 read-write OPEN_ALWAYS", GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS};
+
+// True when the opener is refused; a handle opened by mistake is closed again.
+bool refused(const char* name, const Opener& o) {
+    HANDLE h = open(name, o);
+    if (h == INVALID_HANDLE_VALUE) return true;
+    CloseHandle(h);
+    return false;
+}
+
+bool write(HANDLE h, const std::string& bytes) {
+    DWORD written = 0;
+    BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    return ok && written == bytes.size();
+}
+
+// The file's bytes as the C runtime reads them, an observer outside the layer under test.
+bool readBack(const std::string& name, std::string& bytes) {
+    FILE* f = fopen(name.c_str(), "rb");
+    if (f == nullptr) return false;
+    bytes.clear();
+    char chunk[256];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
+    fclose(f);
+    return true;
+}
+
+std::string contentOf(const std::string& name) {
+    std::string bytes;
+    return readBack(name, bytes) ? bytes : "<missing>";
+}
+
+// A file of the test's own in the working directory, removed before and after.
+class PlatformFile : public ::testing::Test {
+protected:
+    std::string name;
+
+    void SetUp() override {
+        name = std::string("platform_test_") +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+        remove(name.c_str());
+    }
+    void TearDown() override { remove(name.c_str()); }
+
+    void make(const std::string& bytes) {
+        FileHandle f(open(name.c_str(), creator));
+        ASSERT_TRUE(f.valid());
+        ASSERT_TRUE(write(f.handle, bytes));
+    }
+};
+
+TEST_F(PlatformFile, CreateAlwaysCreatesOrEmpties) {
+    {
+        FileHandle created(open(name.c_str(), creator));
+        ASSERT_TRUE(created.valid());
+    }
+    EXPECT_EQ(contentOf(name), "");
+    make("old text");
+    {
+        FileHandle again(open(name.c_str(), creator));
+        ASSERT_TRUE(again.valid());
+    }
+    EXPECT_EQ(contentOf(name), "");
+}
+
+TEST_F(PlatformFile, OpenExistingFailsOnMissingFileAndCreatesNothing) {
+    for (const Opener& o : {writer, appender, reader}) {
+        SCOPED_TRACE(o.what);
+        EXPECT_TRUE(refused(name.c_str(), o));
+        EXPECT_EQ(contentOf(name), "<missing>");
+    }
+}
+
+// Append access writes at the end; plain write access starts at the beginning and overwrites.
+TEST_F(PlatformFile, WritePositionByAccess) {
+    struct Case {
+        DWORD access;
+        const char* after;
+    } cases[] = {
+        {FILE_APPEND_DATA, "abcdefXYZ"},
+        {GENERIC_WRITE, "XYZdef"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.after);
+        make("abcdef");
+        FileHandle f(CreateFileA(name.c_str(), c.access, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(f.valid());
+        EXPECT_TRUE(write(f.handle, "XY"));
+        EXPECT_TRUE(write(f.handle, "Z"));
+        f.close();
+        EXPECT_EQ(contentOf(name), c.after);
+    }
+}
+
+// While a share-0 handle is open, every other opener of the same process is refused, whatever
+// the holder's own access; once it is closed, each of them is admitted.
+TEST_F(PlatformFile, ShareModeZeroRefusesEverySecondOpenerUntilClosed) {
+    const Opener holders[] = {creator, appender, holder,
+                              {"share-0 reader", GENERIC_READ, 0, OPEN_EXISTING}};
+    const Opener others[] = {writer, creator, appender, reader, openReader, holder};
+    for (const Opener& h : holders) {
+        SCOPED_TRACE(h.what);
+        make("held");
+        FileHandle held(open(name.c_str(), h));
+        ASSERT_TRUE(held.valid());
+        for (const Opener& o : others) {
+            SCOPED_TRACE(o.what);
+            EXPECT_TRUE(refused(name.c_str(), o));
+        }
+        EXPECT_TRUE(CloseHandle(held.handle));
+        held.handle = INVALID_HANDLE_VALUE;
+        for (const Opener& o : others) {
+            SCOPED_TRACE(o.what);
+            FileHandle second(open(name.c_str(), o));
+            EXPECT_TRUE(second.valid());
+        }
+    }
+}
+
+TEST_F(PlatformFile, RefusedCreateAlwaysLeavesTheHoldersFileAlone) {
+    FileHandle held(open(name.c_str(), creator));
+    ASSERT_TRUE(held.valid());
+    ASSERT_TRUE(write(held.handle, "held"));
+    EXPECT_TRUE(refused(name.c_str(), creator));
+    EXPECT_TRUE(write(held.handle, "!"));
+    held.close();
+    EXPECT_EQ(contentOf(name), "held!");
+}
+
+// Readers that share reading admit each other; a writer is refused by them and refuses them,
+// also one that shares reading, until the last conflicting handle is closed.
+TEST_F(PlatformFile, SharedReadersAdmitEachOtherButNoWriter) {
+    const Opener sharingWriter{"share-read writer", GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING};
+    make("shared");
+    FileHandle first(open(name.c_str(), reader));
+    FileHandle second(open(name.c_str(), openReader));
+    ASSERT_TRUE(first.valid());
+    ASSERT_TRUE(second.valid());
+    for (const Opener& w : {writer, creator, sharingWriter}) {
+        SCOPED_TRACE(w.what);
+        EXPECT_TRUE(refused(name.c_str(), w));
+    }
+    first.close();
+    EXPECT_TRUE(refused(name.c_str(), writer));
+    second.close();
+    EXPECT_EQ(contentOf(name), "shared");
+
+    FileHandle writing(open(name.c_str(), sharingWriter));
+    ASSERT_TRUE(writing.valid());
+    EXPECT_TRUE(refused(name.c_str(), reader));
+}
+
+TEST_F(PlatformFile, MissingDirectoryAndDirectoriesFail) {
+    const std::string inMissing = "platform_test_no_such_dir/" + name;
+    struct Case {
+        const char* path;
+        Opener opener;
+    } cases[] = {
+        {inMissing.c_str(), creator},
+        {inMissing.c_str(), holder},
+        {".", reader},
+        {".", creator},
+        {".", holder},
+        {".", appender},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " by " + c.opener.what);
+        EXPECT_TRUE(refused(c.path, c.opener));
+    }
+}
+
+TEST_F(PlatformFile, WriteReadAndSizeRoundTrip) {
+    std::string bytes = "line one\r\nline two\r\n";
+    bytes.push_back('\0');
+    bytes.push_back('\xff');
+    bytes.append(700, 'x');
+    {
+        FileHandle f(open(name.c_str(), creator));
+        ASSERT_TRUE(f.valid());
+        DWORD written = 99;
+        EXPECT_TRUE(WriteFile(f.handle, "", 0, &written, nullptr));
+        EXPECT_EQ(written, 0u);
+        ASSERT_TRUE(write(f.handle, bytes));
+    }
+    FileHandle f(open(name.c_str(), reader));
+    ASSERT_TRUE(f.valid());
+    DWORD high = 99;
+    EXPECT_EQ(GetFileSize(f.handle, &high), bytes.size());
+    EXPECT_EQ(high, 0u);
+    EXPECT_EQ(GetFileSize(f.handle, nullptr), bytes.size());
+
+    std::vector<char> buffer(bytes.size() + 50);
+    DWORD read = 0;
+    EXPECT_TRUE(ReadFile(f.handle, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr));
+    ASSERT_EQ(read, bytes.size());
+    EXPECT_EQ(std::string(buffer.data(), read), bytes);
+    // At the end, a read succeeds with nothing.
+    EXPECT_TRUE(ReadFile(f.handle, buffer.data(), 10, &read, nullptr));
+    EXPECT_EQ(read, 0u);
+}
+
+TEST(PlatformHeap, ZeroMemoryClearsAReusedBlock) {
+    HANDLE heap = GetProcessHeap();
+    ASSERT_NE(heap, nullptr);
+    EXPECT_EQ(GetProcessHeap(), heap);
+    for (size_t size : {1u, 24u, 1000u, 70000u}) {
+        SCOPED_TRACE(size);
+        // Dirty a block of the same size first, so that a reused block would show old bytes.
+        char* dirty = static_cast<char*>(HeapAlloc(heap, 0, size));
+        ASSERT_NE(dirty, nullptr);
+        memset(dirty, 0xab, size);
+        EXPECT_TRUE(HeapFree(heap, 0, dirty));
+        unsigned char* clean = static_cast<unsigned char*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, size));
+        ASSERT_NE(clean, nullptr);
+        size_t nonZero = 0;
+        for (size_t i = 0; i < size; ++i) nonZero += clean[i] != 0;
+        EXPECT_EQ(nonZero, 0u);
+        EXPECT_TRUE(HeapFree(heap, 0, clean));
+    }
+}
+
+int countOf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    int n = _vscprintf(format, args);
+    va_end(args);
+    return n;
+}
+
+// Prints into a buffer of exactly the counted size plus one, with a guard byte behind it.
+std::string printOf(int size, const char* format, ...) {
+    std::vector<char> buffer(static_cast<size_t>(size) + 2, '#');
+    va_list args;
+    va_start(args, format);
+    formatInto(buffer.data(), static_cast<size_t>(size) + 1, format, args);
+    va_end(args);
+    EXPECT_EQ(buffer[static_cast<size_t>(size) + 1], '#') << "printed past the counted size";
+    EXPECT_EQ(buffer[static_cast<size_t>(size)], '\0');
+    return buffer.data();
+}
+
+// The count and the print agree, on every conversion the code uses and a few it might.
+TEST(PlatformFormat, CountMatchesPrint) {
+    const std::string longText(5000, 'x');
+    struct Case {
+        int count;
+        std::string printed;
+        const char* expected;  // NULL where the runtimes differ (exponent digits)
+    };
+#define FORMAT_CASE(expected, ...) Case{countOf(__VA_ARGS__), printOf(countOf(__VA_ARGS__), __VA_ARGS__), expected}
+    const Case cases[] = {
+        FORMAT_CASE("", "%s", ""),
+        FORMAT_CASE("100%", "%i%%", 100),
+        FORMAT_CASE("[  -42|7    |00012]", "[%5d|%-5d|%05d]", -42, 7, 12),
+        FORMAT_CASE("1234.50|0.13|-2.50", "%0.2f|%.2f|%.2f", 1234.5, 0.126, -2.5),
+        FORMAT_CASE("#ff0a00", "#%02x%02x%02x", 255, 10, 0),
+        FORMAT_CASE("FFFFFFFF|777|c", "%X|%o|%c", 0xffffffffu, 0777, 'c'),
+        FORMAT_CASE("  abc|ab", "%5s|%.2s", "abc", "abc"),
+        FORMAT_CASE("updateLevels level[1.50] color[255] text[a b]",
+                    "updateLevels level[%s] color[%i] text[%s]", "1.50", 255, "a b"),
+        FORMAT_CASE(nullptr, "%g|%e|%G", 1e-5, 12345.678, 1e300),
+        FORMAT_CASE(longText.c_str(), "%s", longText.c_str()),
+        FORMAT_CASE("xxx", "%.3s", longText.c_str()),
+    };
+#undef FORMAT_CASE
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printed);
+        EXPECT_EQ(static_cast<size_t>(c.count), c.printed.size());
+        if (c.expected != nullptr) {
+            EXPECT_EQ(c.printed, c.expected);
+        }
+    }
+}
+
+TEST(PlatformRuntime, StrdupCopiesOntoTheCHeap) {
+    for (const char* text : {"", "a", "Export Tavimor"}) {
+        char* copy = _strdup(text);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, text);
+        EXPECT_STREQ(copy, text);
+        free(copy);
+    }
+}
+
+#ifndef _WIN32
+
+TEST(PlatformCounters, CountCallsAndHandles) {
+    PlatformCounters before = platformCounters();
+    HANDLE heap = GetProcessHeap();
+    void* block = HeapAlloc(heap, 0, 8);
+    HeapFree(heap, 0, block);
+    HeapFree(heap, 0, nullptr);
+    HANDLE missing = CreateFileA("platform_test_counted_missing.txt", GENERIC_READ, 0, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(missing, INVALID_HANDLE_VALUE);
+    HANDLE made = CreateFileA("platform_test_counted.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              0, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    const PlatformCounters& now = platformCounters();
+    EXPECT_EQ(now.heapAllocs, before.heapAllocs + 1);
+    EXPECT_EQ(now.heapFrees, before.heapFrees + 1);
+    EXPECT_EQ(now.fileOpens, before.fileOpens + 2);
+    EXPECT_EQ(now.openHandles, before.openHandles + 1);
+    EXPECT_TRUE(CloseHandle(made));
+    EXPECT_EQ(now.openHandles, before.openHandles);
+    remove("platform_test_counted.txt");
+}
+
+TEST(PlatformCounters, FailHeapAllocAtFailsOnlyTheChosenCall) {
+    HANDLE heap = GetProcessHeap();
+    platformCounters().failHeapAllocAt = platformCounters().heapAllocs + 2;
+    void* first = HeapAlloc(heap, 0, 8);
+    void* second = HeapAlloc(heap, HEAP_ZERO_MEMORY, 8);
+    void* third = HeapAlloc(heap, 0, 8);
+    platformCounters().failHeapAllocAt = 0;
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_NE(third, nullptr);
+    HeapFree(heap, 0, first);
+    HeapFree(heap, 0, third);
+}
+
+TEST(PlatformDevice, WriteToAFullDeviceFails) {
+    FileHandle full(CreateFileA("/dev/full", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(full.valid());
+    DWORD written = 99;
+    EXPECT_FALSE(WriteFile(full.handle, "x", 1, &written, nullptr));
+    EXPECT_EQ(written, 0u);
+}
+
+#endif
+
+}  // namespace
