@@ -1,0 +1,149 @@
+// export_fixture.cpp: the export tests' host, directory and file readers.
+#include "export_fixture.h"
+
+#include "export_run.h"
+#include "log_file.h"
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+TemporaryDirectory::TemporaryDirectory() : previous(fs::current_path()) {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string base = std::string("tavimor-") + (test != nullptr ? test->test_suite_name() : "test") + "-";
+    std::random_device random;
+    do {
+        path = fs::temp_directory_path() /
+               (base + std::to_string(random()) + "-" +
+                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007));
+    } while (!fs::create_directory(path));
+    fs::current_path(path);
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+    std::error_code ignored;
+    fs::current_path(previous, ignored);
+    fs::remove_all(path, ignored);
+}
+
+ExportTest::ExportTest() {
+    host.studyFunction = &scsf_ExportTavimor;
+    StandinChart& chart = host.addChart(1);
+    chart.symbol = "XYZ";
+    addInstance(1);
+}
+
+void ExportTest::addInstance(int32_t id) {
+    StandinStudy& study = host.addStudy(1, id, true);
+    study.name = "Export Tavimor";
+    host.declareInstances();
+    useExportSettings(id);
+}
+
+// Set here rather than left to the defaults call, so that each test shows what it relies on.
+void ExportTest::useExportSettings(int32_t id) {
+    auto at = [&](int32_t index) -> StudyInput& { return input(index, id); };
+    at(inputSymbol).setText("XYZ");
+    at(inputExportFileName).setText("notes.csv");
+    at(inputForegroundColor).setIntValue(ColorInput, 0xffffff);
+    at(inputTextAlign).setIntValue(CustomListInput, 0);
+    at(inputTextAlign).selectedOption = "left";
+    setEmptyText(inputChartsWithGraph, id);
+    at(inputHighSuffix).setText(" UP");
+    at(inputLowSuffix).setText(" DOWN");
+    at(inputFillText).setText("*");
+    at(inputImportSinglePrint).setIntValue(YesNoInput, 1);
+    at(inputImportLine).setIntValue(YesNoInput, 1);
+    at(inputFillSinglePrint).setIntValue(YesNoInput, 1);
+    at(inputMultilevelSeparator).setText("/");
+    at(inputLogToFile).setIntValue(YesNoInput, 1);
+    at(inputScheduledTask).setIntValue(YesNoInput, 0);
+    for (int32_t k = 1; k < levelSlotLimit; ++k) {
+        at(levelInputBase + 3 * k).setText(("Title No " + std::to_string(k)).c_str());
+        at(levelInputBase + 3 * k + 1).setIntValue(ColorInput, 0xff00ff);
+        at(levelInputBase + 3 * k + 2).setSubgraphRef({0, 0, 0});
+    }
+}
+
+StudyInput& ExportTest::input(int32_t index, int32_t study) { return *host.input(1, study, index); }
+
+void ExportTest::setText(int32_t index, const char* text, int32_t study) { input(index, study).setText(text); }
+
+void ExportTest::setEmptyText(int32_t index, int32_t study) {
+    static char empty[] = "";
+    input(index, study).setText(nullptr);
+    input(index, study).setTextFields(0, empty);
+}
+
+void ExportTest::setYesNo(int32_t index, bool yes, int32_t study) {
+    input(index, study).setIntValue(YesNoInput, yes ? 1 : 0);
+}
+
+void ExportTest::setSource(int32_t k, SubgraphRef ref, int32_t study) {
+    input(levelInputBase + 3 * k + 2, study).setSubgraphRef(ref);
+}
+
+void ExportTest::addDrawing(int32_t chart, int32_t kind, float price1, float price2, int32_t color,
+                            std::optional<std::string> text) {
+    StandinDrawing drawing;
+    drawing.kind = kind;
+    drawing.price1 = price1;
+    drawing.price2 = price2;
+    drawing.color = color;
+    drawing.text = std::move(text);
+    host.chart(chart)->drawings.push_back(drawing);
+}
+
+void ExportTest::run(const std::function<void(StudyInterface*)>& fn, CallOptions options, int32_t study) {
+    ASSERT_TRUE(host.runAs(1, study, fn, options));
+}
+
+void ExportTest::exportNow(CallOptions options, int32_t study) {
+    run([](StudyInterface* record) { exportLevels(record, levelInputBase, levelSlotLimit); }, options, study);
+}
+
+void ExportTest::merge(LevelStore& store, float price, const char* note, int32_t color) {
+    run([&](StudyInterface* record) {
+        FileHandle log(openLogForAppend());
+        updateLevels(store, price, HostString(note), color, HostString(record->inputs.elementAt(inputFillText).textValue()),
+                     record, log.handle);
+    });
+}
+
+std::optional<std::string> readFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+namespace {
+
+std::vector<std::string> crlfLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> logLines() { return crlfLines(readFile(logFileName).value_or("")); }
+
+std::vector<std::string> logLinesStarting(const std::string& prefix) {
+    std::vector<std::string> lines;
+    for (const std::string& line : logLines())
+        if (line.compare(0, prefix.size(), prefix) == 0) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> notesRows(const std::string& name) {
+    std::vector<std::string> rows = crlfLines(readFile(name).value_or(""));
+    if (!rows.empty()) rows.erase(rows.begin());
+    return rows;
+}

@@ -1,0 +1,217 @@
+// The export run: its steps and log lines in order, the chart list, the rows in byte order of
+// their keys, and its ends: the file that cannot be created, the write that fails, an exception.
+#include "export_fixture.h"
+
+#include "export_run.h"
+#include "log_file.h"
+
+#include <fstream>
+#include <new>
+
+namespace {
+
+const char header[] =
+    "\"Symbol\",\"Price Level\",\"Note\",\"Foreground Color\",\"Background Color\",\"Text Alignment\","
+    "\"Notification Enabled\",\"Sound Notification Enabled\",\"Notification Is Repeatable\","
+    "\"Delay Before Repeating\",\"Subscribing Offset\",\"Notification Sound\"\r\n";
+
+void writeFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+}
+
+// Whether nobody holds the file: a second opener with share mode 0 would be refused.
+bool released(const char* name) {
+    FileHandle probe(CreateFileA(name, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return probe.valid();
+}
+
+class ExportRunTest : public ExportTest {
+protected:
+    // A study on chart 1 whose subgraph 0 holds 90, 95, 100.
+    void addValues() {
+        StandinStudy& values = host.addStudy(1, 5, false);
+        values.name = "Values";
+        values.subgraphs = {{90, 95, 100}};
+    }
+
+    std::vector<int32_t> chartsScanned() {
+        std::vector<int32_t> charts;
+        for (const std::string& line : logLinesStarting("processing graph for chart number "))
+            charts.push_back(std::stoi(line.substr(34)));
+        return charts;
+    }
+};
+
+TEST_F(ExportRunTest, LevelInputsComeFirstThenChartsInListOrderThenRowsInByteOrder) {
+    addValues();
+    setSource(1, {1, 5, 0});
+    host.addChart(3);
+    addDrawing(3, HorizontalLineDrawing, 100, 100, 2, "M");
+    addDrawing(1, HorizontalLineDrawing, 100, 100, 0x0000ff, "L");
+    addDrawing(1, HorizontalLineDrawing, 9.75f, 9.75f, 3, "N");
+    addDrawing(1, HorizontalLineDrawing, 10.25f, 10.25f, 4, "H");  // no tie: runtimes round 10.5 apart
+    setText(inputChartsWithGraph, "3,1");
+    writeFile(logFileName, "an earlier export\r\n");
+    CallOptions options;
+    options.currentIndex = 2;
+    exportNow(options);
+
+    EXPECT_EQ(host.messages, (std::vector<std::string>{"export:in master study for global config is ID:1",
+                                                       "export:out - data refresh complete"}));
+    EXPECT_EQ(logLines(), (std::vector<std::string>{
+                              "File created in Data directory : notes.csv",
+                              "Starting data refresh from loaded studies...",
+                              "getSameStudies for study id=1,i=0",
+                              "same study found - refreshing data from inputs",
+                              "processStudyInputsDirectly:idx=0",
+                              "processStudyInputsDirectly: Processing input 1, text=[Title No 1], color=16711935",
+                              "updateLevels level[100.00] color[16711935] text[Title No 1]",
+                              "processStudyInputsDirectly: Updated level [100.00] text=[Title No 1] color=16711935",
+                              "processing graph for chart number 3",
+                              "line drawn : 100 color : 2 text : M",
+                              "updateLevels level[100.00] color[2] text[M]",
+                              "processing graph for chart number 1",
+                              "line drawn : 100 color : 255 text : L",
+                              "updateLevels level[100.00] color[255] text[L]",
+                              "line drawn : 10 color : 3 text : N",
+                              "updateLevels level[9.75] color[3] text[N]",
+                              "line drawn : 10 color : 4 text : H",
+                              "updateLevels level[10.25] color[4] text[H]",
+                              "writeLine level[10.25] color[4] text[H]",
+                              "writeLine level[100.00] color[16711935] text[Title No 1/M/L]",
+                              "writeLine level[9.75] color[3] text[N]",
+                          }));
+    EXPECT_EQ(notesRows(), (std::vector<std::string>{
+                               "\"XYZ\",\"10.25\",\"H\",\"#ffffff\",\"#040000\",\"left\",\"\",\"\",\"\",\"\",\"\",\"\"",
+                               "\"XYZ\",\"100.00\",\"Title No 1/M/L\",\"#ffffff\",\"#ff00ff\",\"left\",\"\",\"\",\"\",\"\",\"\",\"\"",
+                               "\"XYZ\",\"9.75\",\"N\",\"#ffffff\",\"#030000\",\"left\",\"\",\"\",\"\",\"\",\"\",\"\"",
+                           }));
+}
+
+TEST_F(ExportRunTest, AnExportWithoutLevelsWritesTheHeaderAlone) {
+    exportNow();
+    EXPECT_EQ(readFile("notes.csv"), std::string(header));
+    EXPECT_EQ(host.messages.size(), 2u);
+
+    setText(inputExportFileName, nullptr);
+    exportNow();
+    EXPECT_EQ(readFile("Unset"), std::string(header));
+    EXPECT_EQ(logLines().front(), "File created in Data directory : Unset");
+}
+
+TEST_F(ExportRunTest, TheChartListIsTheNumbersBetweenCommas) {
+    struct Case {
+        std::optional<const char*> text;  // NULL: no text; no value: the empty text
+        std::vector<int32_t> charts;
+    };
+    const Case cases[] = {
+        {nullptr, {0}},
+        {std::nullopt, {}},
+        {"1,2,3", {1, 2, 3}},
+        {"3,1,3", {3, 1, 3}},
+        {"1,,2,", {1, 2}},
+        {",,", {}},
+        {"2x,y2", {2, 0}},
+        {" 4", {4}},
+        {"-7,+5", {-7, 5}},
+        {"2147483647,-2147483648", {2147483647, -2147483647 - 1}},
+        {"99999999999,-99999999999", {2147483647, -2147483647 - 1}},  // beyond int32: its nearest end
+    };
+    for (const Case& c : cases) {
+        if (c.text)
+            setText(inputChartsWithGraph, *c.text);
+        else
+            setEmptyText(inputChartsWithGraph);
+        exportNow();
+        EXPECT_EQ(chartsScanned(), c.charts) << (c.text ? (*c.text ? *c.text : "no text") : "empty");
+        if (c.text && *c.text) {
+            EXPECT_STREQ(input(inputChartsWithGraph).textValue(), *c.text);  // never cut up
+        }
+    }
+}
+
+TEST_F(ExportRunTest, AChartListedTwiceIsMergedTwice) {
+    addDrawing(1, HorizontalLineDrawing, 5, 5, 0, "A");
+    setText(inputChartsWithGraph, "1,1");
+    exportNow();
+    EXPECT_EQ(notesRows(), std::vector<std::string>{
+                               "\"XYZ\",\"5.00\",\"A/A\",\"#ffffff\",\"#000000\",\"left\",\"\",\"\",\"\",\"\",\"\",\"\""});
+}
+
+TEST_F(ExportRunTest, EachSameNamedInstanceMergesItsOwnLevelInputsOnce) {
+    addInstance(2);
+    addValues();
+    setSource(1, {1, 5, 0}, 1);
+    setSource(1, {1, 5, 0}, 2);
+    setText(levelInputBase + 3, "Second", 2);
+    exportNow(CallOptions(), 2);
+    EXPECT_EQ(logLinesStarting("getSameStudies"),
+              (std::vector<std::string>{"getSameStudies for study id=2,i=0", "getSameStudies for study id=2,i=1"}));
+    EXPECT_EQ(logLinesStarting("processStudyInputsDirectly:idx"), std::vector<std::string>{"processStudyInputsDirectly:idx=1"});
+    EXPECT_EQ(notesRows(), std::vector<std::string>{
+                               "\"XYZ\",\"95.00\",\"Second\",\"#ffffff\",\"#ff00ff\",\"left\",\"\",\"\",\"\",\"\",\"\",\"\""});
+}
+
+TEST_F(ExportRunTest, WithoutSameNamedStudiesOnlyDrawingsGiveLevels) {
+    host.study(1, 1)->name = "";  // the chart's list of studies ends before this one
+    addValues();
+    setSource(1, {1, 5, 0});
+    addDrawing(1, HorizontalLineDrawing, 5, 5, 0, "A");
+    setText(inputChartsWithGraph, "1");
+    exportNow();
+    EXPECT_TRUE(logLinesStarting("same study").empty());
+    EXPECT_TRUE(logLinesStarting("processStudyInputsDirectly").empty());
+    EXPECT_EQ(notesRows().size(), 1u);
+}
+
+TEST_F(ExportRunTest, AFileThatCannotBeCreatedKeepsItsContentAndEndsTheExport) {
+    writeFile("notes.csv", "former");
+    writeFile(logFileName, "an earlier export\r\n");
+    addDrawing(1, HorizontalLineDrawing, 5, 5, 0, "A");
+    setText(inputChartsWithGraph, "1");
+    {
+        std::unique_ptr<HeldFile> held = holdFile("notes.csv");
+        ASSERT_TRUE(held->handle.valid());
+        exportNow();
+        EXPECT_TRUE(released(logFileName));
+    }
+    EXPECT_EQ(readFile("notes.csv"), std::string("former"));
+    EXPECT_EQ(host.messages, std::vector<std::string>{"export:in master study for global config is ID:1"});
+    EXPECT_EQ(logLines(), std::vector<std::string>{"Error creating output data file : notes.csv"});
+}
+
+TEST_F(ExportRunTest, WithLogToFileNoTheLogFileIsNeitherMadeNorChanged) {
+    setYesNo(inputLogToFile, false);
+    exportNow();
+    EXPECT_FALSE(readFile(logFileName));
+    writeFile(logFileName, "kept");
+    exportNow();
+    EXPECT_EQ(readFile(logFileName), std::string("kept"));
+    EXPECT_EQ(host.messages.size(), 4u);
+}
+
+#ifndef _WIN32
+TEST_F(ExportRunTest, AFailedWriteIsReportedInsteadOfSuccess) {
+    setText(inputExportFileName, "/dev/full");
+    addDrawing(1, HorizontalLineDrawing, 5, 5, 0, "A");
+    setText(inputChartsWithGraph, "1");
+    exportNow();
+    EXPECT_EQ(host.messages, (std::vector<std::string>{"export:in master study for global config is ID:1",
+                                                       "export:out - error writing output data file : /dev/full"}));
+    EXPECT_EQ(logLinesStarting("writeLine").size(), 1u);  // the rows are still tried
+}
+#endif
+
+TEST_F(ExportRunTest, AnExceptionThroughTheExportClosesBothFiles) {
+    addDrawing(1, HorizontalLineDrawing, 5, 5, 0, "A");
+    setText(inputChartsWithGraph, "1");
+    run([](StudyInterface* record) {
+        record->formatPrice = [](double, int32_t) -> HostString { throw std::bad_alloc(); };
+        EXPECT_THROW(exportLevels(record, levelInputBase, levelSlotLimit), std::bad_alloc);
+    });
+    EXPECT_TRUE(released("notes.csv"));
+    EXPECT_TRUE(released(logFileName));
+    EXPECT_EQ(host.messages.size(), 1u);
+}
+
+}  // namespace
