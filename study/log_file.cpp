@@ -2,9 +2,9 @@
 #include "log_file.h"
 
 #include "study_inputs.h"
+#include "write_text.h"
 
 #include <cstdarg>
-#include <cstring>
 
 const char logFileName[] = "exporttavimor.log";
 
@@ -26,9 +26,7 @@ void writeLogLine(const HostString& message, StudyInterface* record, HANDLE log)
     if (!logsToFile(record)) return;
     HostString line(message);
     line.append("\r\n");
-    size_t n = strlen(line.chars());
-    DWORD written = 0;
-    WriteFile(log, line.chars(), static_cast<DWORD>(n), &written, nullptr);
+    writeText(log, line);
 }
 
 void logLine(StudyInterface* record, HANDLE log, const char* format, ...) {
