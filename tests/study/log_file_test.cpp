@@ -1,0 +1,111 @@
+// The log file: lines only while "Log to file" is Yes, read line by line, appended to a file
+// that exists and lost while it does not or is held elsewhere.
+#include "log_file.h"
+#include "study_fixture.h"
+
+#ifndef _WIN32
+#include "platform_counters.h"
+#endif
+
+namespace {
+
+const std::string recalculationLine = "UpdateStartIndex : 0, filename=export_tavimor__1_1_config.cfg\r\n";
+
+struct LogFile : StudyTest {
+    LogFile() { addInstances(1, {1}); }
+    void logToFile(bool yes) { host.setYesNo(input("Log to file"), yes); }
+};
+
+TEST_F(LogFile, LinesBeforeTheFileExistsAreLost) {
+    logToFile(true);
+    call(fullRecalculation());
+    call(lastCall());
+    call(atIndexZero());
+    EXPECT_FALSE(fileBytes("exporttavimor.log"));
+}
+
+TEST_F(LogFile, AFullRecalculationAppendsToTheFileThatExists) {
+    writeFileBytes("exporttavimor.log", "earlier\r\n");
+    logToFile(true);
+    call(fullRecalculation());
+    EXPECT_EQ(fileBytes("exporttavimor.log"), "earlier\r\n" + recalculationLine);
+    call(fullRecalculation());
+    EXPECT_EQ(fileBytes("exporttavimor.log"), "earlier\r\n" + recalculationLine + recalculationLine);
+}
+
+TEST_F(LogFile, LogToFileNoLeavesTheFileAsItWas) {
+    writeFileBytes("exporttavimor.log", "earlier\r\n");
+    call(fullRecalculation());
+    call(atIndexZero());
+    call(lastCall());
+    EXPECT_EQ(fileBytes("exporttavimor.log"), std::string("earlier\r\n"));
+}
+
+// Held by another program, the file gets none of the step's lines, and nothing reports it.
+TEST_F(LogFile, AFileHeldElsewhereLosesTheLinesQuietly) {
+    writeFileBytes("exporttavimor.log", "");
+    logToFile(true);
+    {
+        std::unique_ptr<HeldFile> held = holdFile("exporttavimor.log");
+        call(fullRecalculation());
+    }
+    EXPECT_EQ(fileBytes("exporttavimor.log"), std::string());
+    EXPECT_EQ(host.messages, (std::vector<std::string>{"exporttavimor::new master for study 1 adding menu"}));
+}
+
+// A record whose every input is the one element the test sets, "Log to file" included.
+struct LogRecord {
+    StudyInterface record;
+    void logToFile(bool yes) { record.inputs.defaultElement.setIntValue(YesNoInput, yes ? 1 : 0); }
+};
+
+TEST(WriteLogLine, ReadsLogToFileForEveryLine) {
+    ScratchDirectory scratch;
+    writeFileBytes("exporttavimor.log", "");
+    LogRecord log;
+    {
+        FileHandle file(openLogForAppend());
+        log.logToFile(true);
+        writeLogLine(HostString("first"), &log.record, file.handle);
+        log.logToFile(false);
+        writeLogLine(HostString("second"), &log.record, file.handle);
+        logLine(&log.record, file.handle, "third %i", 3);
+        log.logToFile(true);
+        logLine(&log.record, file.handle, "fourth %s", "%s");
+    }
+    EXPECT_EQ(fileBytes("exporttavimor.log"), std::string("first\r\nfourth %s\r\n"));
+}
+
+TEST(WriteLogLine, AnEmptyMessageIsALineOfItsOwn) {
+    ScratchDirectory scratch;
+    writeFileBytes("exporttavimor.log", "");
+    LogRecord log;
+    log.logToFile(true);
+    {
+        FileHandle file(openLogForAppend());
+        writeLogLine(HostString(), &log.record, file.handle);
+    }
+    EXPECT_EQ(fileBytes("exporttavimor.log"), std::string("\r\n"));
+}
+
+TEST(EmptyLogFile, CreatesTheFileOrCutsItToNothing) {
+    ScratchDirectory scratch;
+    emptyLogFile();
+    EXPECT_EQ(fileBytes("exporttavimor.log"), std::string());
+    writeFileBytes("exporttavimor.log", "earlier\r\n");
+    emptyLogFile();
+    EXPECT_EQ(fileBytes("exporttavimor.log"), std::string());
+}
+
+#ifndef _WIN32
+// A line that will not be written costs nothing: it is not even formatted.
+TEST(LogLine, FormatsNothingWhileLogToFileIsNo) {
+    LogRecord log;
+    log.logToFile(false);
+    uint64_t before = platformCounters().heapAllocs;
+    logLine(&log.record, INVALID_HANDLE_VALUE, "never %s", "formatted");
+    EXPECT_EQ(platformCounters().heapAllocs, before);
+}
+#endif
+
+}  // namespace
