@@ -7,17 +7,13 @@
 #include <cstring>
 #include <string>
 
+namespace {
+
 const char exportHeader[] =
     "\"Symbol\",\"Price Level\",\"Note\",\"Foreground Color\",\"Background Color\",\"Text Alignment\","
     "\"Notification Enabled\",\"Sound Notification Enabled\",\"Notification Is Repeatable\","
     "\"Delay Before Repeating\",\"Subscribing Offset\",\"Notification Sound\"\r\n";
 const size_t exportHeaderLength = sizeof exportHeader - 1;
-
-StudyInput* symbolInput(StudyInterface* record) { return &record->inputs.elementAt(inputSymbol); }
-StudyInput* foregroundColorInput(StudyInterface* record) { return &record->inputs.elementAt(inputForegroundColor); }
-StudyInput* textAlignInput(StudyInterface* record) { return &record->inputs.elementAt(inputTextAlign); }
-
-namespace {
 
 // All size bytes, false when the file took fewer (a failed or cut write).
 bool writeAll(HANDLE output, const char* bytes, size_t size) {
@@ -57,6 +53,10 @@ void appendColorField(std::string& row, int32_t color) {
 }
 
 }  // namespace
+
+StudyInput* symbolInput(StudyInterface* record) { return &record->inputs.elementAt(inputSymbol); }
+StudyInput* foregroundColorInput(StudyInterface* record) { return &record->inputs.elementAt(inputForegroundColor); }
+StudyInput* textAlignInput(StudyInterface* record) { return &record->inputs.elementAt(inputTextAlign); }
 
 bool writeHeader(HANDLE output) { return writeAll(output, exportHeader, exportHeaderLength); }
 

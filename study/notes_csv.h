@@ -5,18 +5,14 @@
 #include "platform.h"
 #include "study_interface.h"
 
-#include <cstddef>
 #include <cstdint>
-
-// The header line, CR LF included: 234 bytes.
-extern const char exportHeader[];
-extern const size_t exportHeaderLength;
 
 StudyInput* symbolInput(StudyInterface* record);           // 0 "Symbol"
 StudyInput* foregroundColorInput(StudyInterface* record);  // 2 "Foreground Text Color"
 StudyInput* textAlignInput(StudyInterface* record);        // 3 "Text Align"
 
-// Writes the header with one write; false when it did not reach the file whole.
+// Writes the header line (234 bytes with its CR LF) with one write; false when it did not reach
+// the file whole.
 bool writeHeader(HANDLE output);
 
 // Writes the row of one level with one write, after its log line: symbol, key, note, the

@@ -61,7 +61,6 @@ void ExportTest::useExportSettings(int32_t id) {
     at(inputFillSinglePrint).setIntValue(YesNoInput, 1);
     at(inputMultilevelSeparator).setText("/");
     at(inputLogToFile).setIntValue(YesNoInput, 1);
-    at(inputScheduledTask).setIntValue(YesNoInput, 0);
     for (int32_t k = 1; k < levelSlotLimit; ++k) {
         at(levelInputBase + 3 * k).setText(("Title No " + std::to_string(k)).c_str());
         at(levelInputBase + 3 * k + 1).setIntValue(ColorInput, 0xff00ff);
