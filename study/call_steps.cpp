@@ -28,7 +28,7 @@ int32_t timeOfDaySeconds(int64_t micros) { return static_cast<int32_t>(micros % 
 
 }  // namespace
 
-void removeMenuOnLastCall(StudyInterface* record, int32_t& menuItemId) {
+void removeMenuOnLastCall(StudyInterface* record, int32_t menuItemId) {
     FileHandle log(openLogForAppend());
     if (!hasSameStudies(record)) record->removeMenuItem(record->chartNumber, menuItemId);
 }

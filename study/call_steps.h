@@ -15,7 +15,7 @@ extern const char menuItemText[];  // "Export Tavimor"
 
 // Step 1, on the last call: removes the stored item, whatever it holds, unless another study of
 // this name is on the chart. menuItemId keeps its value.
-void removeMenuOnLastCall(StudyInterface* record, int32_t& menuItemId);
+void removeMenuOnLastCall(StudyInterface* record, int32_t menuItemId);
 // Step 2, at current index 0: the only study of its name adds the item when it holds none.
 void addMenuWhenAlone(StudyInterface* record, int32_t& menuItemId);
 // Step 3, on a full recalculation: the master adds the item when it holds none, any other
