@@ -38,34 +38,10 @@ ExportTest::ExportTest() {
 }
 
 void ExportTest::addInstance(int32_t id) {
-    StandinStudy& study = host.addStudy(1, id, true);
-    study.name = "Export Tavimor";
+    host.addStudy(1, id, true);
     host.declareInstances();
-    useExportSettings(id);
-}
-
-// Set here rather than left to the defaults call, so that each test shows what it relies on.
-void ExportTest::useExportSettings(int32_t id) {
-    auto at = [&](int32_t index) -> StudyInput& { return input(index, id); };
-    at(inputSymbol).setText("XYZ");
-    at(inputExportFileName).setText("notes.csv");
-    at(inputForegroundColor).setIntValue(ColorInput, 0xffffff);
-    at(inputTextAlign).setIntValue(CustomListInput, 0);
-    at(inputTextAlign).selectedOption = "left";
-    setEmptyText(inputChartsWithGraph, id);
-    at(inputHighSuffix).setText(" UP");
-    at(inputLowSuffix).setText(" DOWN");
-    at(inputFillText).setText("*");
-    at(inputImportSinglePrint).setIntValue(YesNoInput, 1);
-    at(inputImportLine).setIntValue(YesNoInput, 1);
-    at(inputFillSinglePrint).setIntValue(YesNoInput, 1);
-    at(inputMultilevelSeparator).setText("/");
-    at(inputLogToFile).setIntValue(YesNoInput, 1);
-    for (int32_t k = 1; k < levelSlotLimit; ++k) {
-        at(levelInputBase + 3 * k).setText(("Title No " + std::to_string(k)).c_str());
-        at(levelInputBase + 3 * k + 1).setIntValue(ColorInput, 0xff00ff);
-        at(levelInputBase + 3 * k + 2).setSubgraphRef({0, 0, 0});
-    }
+    setText(inputExportFileName, "notes.csv", id);
+    setYesNo(inputLogToFile, true, id);
 }
 
 StudyInput& ExportTest::input(int32_t index, int32_t study) { return *host.input(1, study, index); }

@@ -26,7 +26,7 @@ struct TemporaryDirectory {
 };
 
 // Chart 1 (symbol XYZ, tickSize 0.25, valueFormat 2) with the instance 1 at position 0, its
-// inputs at the study's defaults but for "Export File Name" notes.csv, "Charts with graph" empty
+// inputs as its defaults call declares them but for "Export File Name (Data directory)" notes.csv
 // and "Log to file" Yes.
 class ExportTest : public ::testing::Test {
 protected:
@@ -42,7 +42,7 @@ protected:
     void setYesNo(int32_t index, bool yes, int32_t study = 1);
     // Level slot k with its note and colour unchanged, and the price source.
     void setSource(int32_t k, SubgraphRef ref, int32_t study = 1);
-    // Adds a plug-in instance named "Export Tavimor" to chart 1, with the settings above.
+    // Adds a plug-in instance to chart 1, with the settings above.
     void addInstance(int32_t id);
     void addDrawing(int32_t chart, int32_t kind, float price1, float price2, int32_t color,
                     std::optional<std::string> text);
@@ -52,9 +52,6 @@ protected:
     void exportNow(CallOptions options = CallOptions(), int32_t study = 1);
     // Merges one level into the store as instance 1.
     void merge(LevelStore& store, float price, const char* note, int32_t color);
-
-private:
-    void useExportSettings(int32_t id);
 };
 
 // The file's bytes; no value when it cannot be read.

@@ -202,16 +202,45 @@ TEST_F(ExportRunTest, AFailedWriteIsReportedInsteadOfSuccess) {
 }
 #endif
 
+// The road a trader takes: the menu item the study added, chosen.
+TEST_F(ExportRunTest, ChoosingTheMenuItemExports) {
+    setYesNo(inputScheduledTask, false);
+    addDrawing(1, HorizontalLineDrawing, 4500.25f, 4500.25f, 0x0000ff, "Title No 1");
+    setText(inputChartsWithGraph, "1");
+    CallOptions first;
+    first.currentIndex = 0;
+    host.call(1, 1, first);
+    CallOptions menu;
+    menu.chosenMenuItemId = host.newestMenuItem(1);
+    ASSERT_GT(menu.chosenMenuItemId, 0);
+    host.call(1, 1, menu);
+    EXPECT_EQ(readFile("notes.csv"),
+              std::string(header) +
+                  "\"XYZ\",\"4500.25\",\"Title No 1\",\"#ffffff\",\"#ff0000\",\"left\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
+    EXPECT_EQ(host.messages.back(), "export:out - data refresh complete");
+}
+
 TEST_F(ExportRunTest, AnExceptionThroughTheExportClosesBothFiles) {
+    setYesNo(inputScheduledTask, false);
     addDrawing(1, HorizontalLineDrawing, 5, 5, 0, "A");
     setText(inputChartsWithGraph, "1");
+    host.instanceOf(1, 1)->record.formatPrice = [](double, int32_t) -> HostString { throw std::bad_alloc(); };
     run([](StudyInterface* record) {
-        record->formatPrice = [](double, int32_t) -> HostString { throw std::bad_alloc(); };
         EXPECT_THROW(exportLevels(record, levelInputBase, levelSlotLimit), std::bad_alloc);
     });
     EXPECT_TRUE(released("notes.csv"));
     EXPECT_TRUE(released(logFileName));
-    EXPECT_EQ(host.messages.size(), 1u);
+
+    // The study function stops it at the boundary, with both files closed again.
+    CallOptions first;
+    first.currentIndex = 0;
+    host.call(1, 1, first);
+    CallOptions menu;
+    menu.chosenMenuItemId = host.newestMenuItem(1);
+    host.call(1, 1, menu);
+    EXPECT_TRUE(released("notes.csv"));
+    EXPECT_TRUE(released(logFileName));
+    EXPECT_EQ(host.messages.back(), "export:in master study for global config is ID:1");  // and no "export:out"
 }
 
 }  // namespace
