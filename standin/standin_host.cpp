@@ -1,9 +1,12 @@
 // standin_host.cpp: the stand-in host's calls into the study and its answers to every callback.
 #include "standin_host.h"
 
+#include "platform.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <sstream>
 #include <tuple>
 
@@ -13,10 +16,27 @@ namespace {
 StandinHost* activeHost = nullptr;
 PluginInstance* activeInstance = nullptr;
 
+// Makes the instance the one the callbacks answer for, for as long as it lives; calls may nest.
+struct ActiveCall {
+    StandinHost* previousHost;
+    PluginInstance* previousInstance;
+    ActiveCall(StandinHost* host, PluginInstance* instance)
+        : previousHost(activeHost), previousInstance(activeInstance) {
+        activeHost = host;
+        activeInstance = instance;
+    }
+    ~ActiveCall() {
+        activeHost = previousHost;
+        activeInstance = previousInstance;
+    }
+};
+
+// A plug-in instance goes by its display name until the scenario names it; a study in the chart
+// always has a name, the empty one at worst, so that a position scan never ends early.
 const char* nameOf(const StandinStudy& study) {
     if (study.name) return study.name->c_str();
     if (study.plugin && study.instance != nullptr) return study.instance->record.studyDisplayName.chars();
-    return nullptr;
+    return "";
 }
 
 StandinChart* activeChart() {
@@ -24,12 +44,17 @@ StandinChart* activeChart() {
                                                               : nullptr;
 }
 
+// No exception may cross into the study: a line the host cannot keep is still printed.
 int32_t logMessage(const char* text, int32_t) {
     const char* line = text != nullptr ? text : "";
-    activeHost->messages.emplace_back(line);
+    try {
+        activeHost->messages.emplace_back(line);
+    } catch (const std::bad_alloc&) {
+    }
     if (activeHost->printMessages) {
         fputs(line, stdout);
         fputc('\n', stdout);
+        fflush(stdout);
     }
     return 0;
 }
@@ -61,7 +86,8 @@ HostString formatPrice(double value, int32_t format) {
 }
 
 int32_t fetchSubgraphValues(SubgraphRef* ref, SubgraphValues* values) {
-    StandinStudy* study = activeHost->study(ref->chartNumber, ref->studyId);
+    if (values == nullptr) return 0;
+    StandinStudy* study = ref != nullptr ? activeHost->study(ref->chartNumber, ref->studyId) : nullptr;
     if (study == nullptr || ref->subgraphIndex < 0 ||
         static_cast<size_t>(ref->subgraphIndex) >= study->subgraphs.size() ||
         study->subgraphs[ref->subgraphIndex].empty()) {
@@ -78,7 +104,7 @@ int32_t fetchSubgraphValues(SubgraphRef* ref, SubgraphValues* values) {
 
 int32_t readUserDrawing(int32_t chartNumber, int32_t kind, UserDrawing* drawing, int32_t index) {
     StandinChart* chart = activeHost->chart(chartNumber);
-    if (chart == nullptr || index < 0) return 0;
+    if (chart == nullptr || drawing == nullptr || index < 0) return 0;
     int32_t seen = 0;
     for (const StandinDrawing& d : chart->drawings) {
         if (d.kind != kind) continue;
@@ -94,24 +120,42 @@ int32_t readUserDrawing(int32_t chartNumber, int32_t kind, UserDrawing* drawing,
     return 0;
 }
 
+// An item the host cannot keep is a failed add.
 int32_t addMenuItem(int32_t chart, const char* text) {
     if (activeHost->menuAddFails) return -1;
-    MenuItem item;
-    item.chart = chart;
-    item.id = activeHost->nextMenuId++;
-    item.text = text != nullptr ? text : "";
-    activeHost->menuItems.push_back(item);
-    return item.id;
+    try {
+        MenuItem item;
+        item.chart = chart;
+        item.id = activeHost->nextMenuId;
+        item.text = text != nullptr ? text : "";
+        activeHost->menuItems.push_back(item);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    return activeHost->nextMenuId++;
 }
 
 int32_t removeMenuItem(int32_t chart, int32_t id) {
-    activeHost->removals.push_back({chart, id});
     for (MenuItem& item : activeHost->menuItems)
         if (item.chart == chart && item.id == id) item.removed = true;
+    try {
+        activeHost->removals.push_back({chart, id});
+    } catch (const std::bad_alloc&) {
+    }
     return 0;
 }
 
-int32_t* persistentInt(int32_t key) { return &activeInstance->persistent[key]; }
+// The study never tests the answer for NULL: when a key cannot be kept, it gets a scratch int
+// that reads 0, and the write is lost.
+int32_t* persistentInt(int32_t key) {
+    try {
+        return &activeInstance->persistent[key];
+    } catch (const std::bad_alloc&) {
+        static int32_t lost;
+        lost = 0;
+        return &lost;
+    }
+}
 
 int32_t fetchInputs(uint32_t instanceIndex) {
     if (activeHost == nullptr || instanceIndex >= activeHost->instances.size()) return 0;
@@ -121,13 +165,39 @@ int32_t fetchInputs(uint32_t instanceIndex) {
     return 1;
 }
 
+// Options the host cannot keep leave the input without them.
 void setListOptions(int32_t inputIndex, const char* options) {
     if (activeInstance == nullptr) return;
-    std::vector<std::string>& list = activeInstance->listOptions[inputIndex];
-    list.clear();
-    std::stringstream all(options != nullptr ? options : "");
-    std::string option;
-    while (std::getline(all, option, ';')) list.push_back(option);
+    try {
+        std::vector<std::string>& list = activeInstance->listOptions[inputIndex];
+        list.clear();
+        std::stringstream all(options != nullptr ? options : "");
+        std::string option;
+        while (std::getline(all, option, ';')) list.push_back(option);
+    } catch (const std::bad_alloc&) {
+        activeInstance->listOptions.erase(inputIndex);
+    }
+}
+
+// Sets the per-call values and the chart's values in the instance's record; NULL when there is
+// no such instance. Allocates nothing.
+PluginInstance* prepareCall(StandinHost& host, int32_t chartNumber, int32_t id, const CallOptions& options) {
+    StandinChart* c = host.chart(chartNumber);
+    PluginInstance* instance = host.instanceOf(chartNumber, id);
+    if (c == nullptr || instance == nullptr) return nullptr;
+    StudyInterface& r = instance->record;
+    r.chartNumber = chartNumber;
+    r.studyId = id;
+    r.isDefaultsCall = options.defaults ? 1 : 0;
+    r.isLastCall = options.lastCall ? 1 : 0;
+    r.currentIndex = options.currentIndex;
+    r.updateStartIndex = options.updateStartIndex;
+    r.chosenMenuItemId = options.chosenMenuItemId;
+    r.currentTimeMicros = host.timeMicros;
+    r.chartSymbol = c->symbol ? c->symbol->c_str() : nullptr;
+    r.tickSize = c->tickSize;
+    r.valueFormat = c->valueFormat;
+    return instance;
 }
 
 }  // namespace
@@ -208,34 +278,21 @@ void StandinHost::declareInstances() {
 
 void StandinHost::call(int32_t chartNumber, int32_t id, const CallOptions& options) {
     if (studyFunction == nullptr) return;
-    if (runAs(chartNumber, id, studyFunction, options) && options.defaults)
-        refreshSelectedOptions(*instanceOf(chartNumber, id));
+    PluginInstance* instance = prepareCall(*this, chartNumber, id, options);
+    if (instance == nullptr) return;
+    {
+        ActiveCall active(this, instance);
+        studyFunction(&instance->record);
+    }
+    if (options.defaults) refreshSelectedOptions(*instance);
 }
 
 bool StandinHost::runAs(int32_t chartNumber, int32_t id, const std::function<void(StudyInterface*)>& fn,
                         const CallOptions& options) {
-    StandinChart* c = chart(chartNumber);
-    PluginInstance* instance = instanceOf(chartNumber, id);
-    if (c == nullptr || instance == nullptr) return false;
-    StudyInterface& r = instance->record;
-    r.chartNumber = chartNumber;
-    r.studyId = id;
-    r.isDefaultsCall = options.defaults ? 1 : 0;
-    r.isLastCall = options.lastCall ? 1 : 0;
-    r.currentIndex = options.currentIndex;
-    r.updateStartIndex = options.updateStartIndex;
-    r.chosenMenuItemId = options.chosenMenuItemId;
-    r.currentTimeMicros = timeMicros;
-    r.chartSymbol = c->symbol ? c->symbol->c_str() : nullptr;
-    r.tickSize = c->tickSize;
-    r.valueFormat = c->valueFormat;
-    StandinHost* previousHost = activeHost;
-    PluginInstance* previousInstance = activeInstance;
-    activeHost = this;
-    activeInstance = instance;
-    fn(&r);
-    activeHost = previousHost;
-    activeInstance = previousInstance;
+    PluginInstance* instance = prepareCall(*this, chartNumber, id, options);
+    if (instance == nullptr) return false;
+    ActiveCall active(this, instance);
+    fn(&instance->record);
     return true;
 }
 
@@ -247,33 +304,47 @@ StudyInput* StandinHost::input(int32_t chartNumber, int32_t id, int32_t index) {
 
 StudyInput* StandinHost::input(int32_t chartNumber, int32_t id, const std::string& name) {
     PluginInstance* instance = instanceOf(chartNumber, id);
-    if (instance == nullptr) return nullptr;
+    if (instance == nullptr || name.empty()) return nullptr;
     for (int32_t i = 0; i < instance->elementCount; ++i)
         if (name == instance->elements[i].name.chars()) return &instance->elements[i];
     return nullptr;
 }
 
 void StandinHost::setText(StudyInput& in, const std::optional<std::string>& text) {
-    in.setText(text ? text->c_str() : nullptr);
+    uint8_t kind = in.isTextKind() ? in.kind : static_cast<uint8_t>(TextInput);
+    in.setText(nullptr);  // frees the text the input owns
+    in.kind = kind;
+    char* copy = nullptr;
+    if (text) {
+        copy = static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, text->size() + 1));
+        if (copy != nullptr) memcpy(copy, text->c_str(), text->size() + 1);
+    }
+    in.setTextFields(copy != nullptr ? 1 : 0, copy);
 }
 
-void StandinHost::setYesNo(StudyInput& in, bool yes) { in.setWord(0, yes ? 1 : 0); }
+// setIntValue frees a text the input owns before the number overwrites it.
+void StandinHost::setYesNo(StudyInput& in, bool yes) { in.setIntValue(in.kind, yes ? 1 : 0); }
 
-void StandinHost::setInt(StudyInput& in, int32_t value) { in.setWord(0, value); }
+void StandinHost::setInt(StudyInput& in, int32_t value) { in.setIntValue(in.kind, value); }
 
 void StandinHost::setSubgraphRef(StudyInput& in, int32_t chartNumber, int32_t studyId, int32_t subgraph) {
     in.setSubgraphRef({chartNumber, studyId, subgraph});
 }
 
-bool StandinHost::setListOption(int32_t chartNumber, int32_t id, StudyInput& in, const std::string& option) {
+int32_t StandinHost::listOptionIndex(int32_t chartNumber, int32_t id, const StudyInput& in, const std::string& option) {
     PluginInstance* instance = instanceOf(chartNumber, id);
-    if (instance == nullptr) return false;
+    if (instance == nullptr) return -1;
     auto list = instance->listOptions.find(in.setListOptionsArg);
-    if (list == instance->listOptions.end()) return false;
+    if (list == instance->listOptions.end()) return -1;
     auto at = std::find(list->second.begin(), list->second.end(), option);
-    if (at == list->second.end()) return false;
-    in.setWord(0, static_cast<int32_t>(at - list->second.begin()));
-    refreshSelectedOptions(*instance);
+    return at != list->second.end() ? static_cast<int32_t>(at - list->second.begin()) : -1;
+}
+
+bool StandinHost::setListOption(int32_t chartNumber, int32_t id, StudyInput& in, const std::string& option) {
+    int32_t index = listOptionIndex(chartNumber, id, in, option);
+    if (index < 0) return false;
+    in.setIntValue(in.kind, index);
+    refreshSelectedOptions(*instanceOf(chartNumber, id));
     return true;
 }
 

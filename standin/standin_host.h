@@ -1,6 +1,32 @@
 // standin_host.h: the stand-in host. It keeps charts and plug-in instances, fills each call's
 // StudyInterface, answers every callback and releases what the heap contract gives back to it.
 // Tests use it in-process with the study function linked in; tavimor-host with a loaded plug-in.
+//
+// What the host answers through the callbacks it puts into every record (all of them run on the
+// calling thread, inside a call, and never throw into the study):
+//  - logMessage(text, flag): appends the text to `messages` (and prints it as one line when
+//    printMessages is set). The text stays the study's; the host copies it.
+//  - studyNameAt(position): the name at that position of the calling instance's chart; NULL past
+//    the last study. The text is the host's, valid until the chart model changes; never freed by
+//    the study.
+//  - studyIdAt(chart, position): the ID there; 0 past the end or for an unknown chart.
+//  - studyNameById(chart, id) and formatPrice(value, format): a HostString built in the study's
+//    storage that owns a process-heap copy (or is empty and owns nothing); the study destroys it.
+//    formatPrice prints "%.*f" for formats 0 to 9 and "%g" for any other.
+//  - fetchSubgraphValues(ref, values): when the subgraph exists and has n >= 1 values, elements
+//    points at the host's values (valid until the chart model changes), size = count = n, fetch
+//    NULL, defaultElement 0; otherwise size = 0 and nothing else is touched.
+//  - readUserDrawing(chart, kind, drawing, index): the index-th drawing of that kind on that chart
+//    in the model's order, and 1; 0 and the record untouched when there is none. The drawing's
+//    text is assigned a process-heap copy, which frees the text the host wrote before; the study
+//    frees the last one when it destroys the record.
+//  - addMenuItem(chart, text): IDs 1, 2, 3 ... across the host; -1 while menuAddFails is set.
+//  - removeMenuItem(chart, id): marks that item removed; every call is recorded, unknown IDs too.
+//  - persistentInt(key): the calling instance's int for the key, 0 until written, at an address
+//    that stays valid for as long as the instance lives.
+//  - inputs.fetch(instance): provides the instance's input elements on their first access.
+//  - setListOptions(input, "a;b;c"): keeps the options of that custom-list input; the host sets
+//    its selectedOption from them after the defaults call and on every option change.
 #pragma once
 
 #include "chart_model.h"
@@ -11,12 +37,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 using StudyFunction = void (*)(StudyInterface*);
 
-// What the host keeps of one plug-in instance across calls.
+// What the host keeps of one plug-in instance across calls. Destroying it releases, through the
+// host types' destructors, every buffer the study handed over: display name, description, input
+// names and the input texts marked ownsText.
 struct PluginInstance {
     int32_t chartNumber = 0;
     int32_t studyId = 0;
@@ -71,9 +100,10 @@ struct StandinHost {
     StandinStudy* study(int32_t chart, int32_t id);
 
     // Makes the defaults call of every plug-in instance not yet declared, in chart and position
-    // order.
+    // order (the order of `charts` and of their studies).
     void declareInstances();
-    // One call of the study function for the instance; allocates nothing of its own.
+    // One call of the study function for the instance, at timeMicros. The host's own part of it
+    // allocates nothing and opens no file; the callbacks allocate only what their answers need.
     void call(int32_t chart, int32_t id, const CallOptions& options);
     // Runs fn on the instance's record as a call with these options runs the study function:
     // the per-call values set and the instance active for the callbacks. For tests that drive
@@ -81,13 +111,18 @@ struct StandinHost {
     bool runAs(int32_t chart, int32_t id, const std::function<void(StudyInterface*)>& fn,
                const CallOptions& options = CallOptions());
 
-    // The instance's input of that name (declared by its defaults call), or NULL.
+    // The instance's input of that name (declared by its defaults call), or NULL; an empty name
+    // names no input.
     StudyInput* input(int32_t chart, int32_t id, const std::string& name);
     StudyInput* input(int32_t chart, int32_t id, int32_t index);
-    // Input changes as the trader makes them in the host.
+    // Input changes as the trader makes them in the host; each keeps the kind the study declared.
+    // A text is copied onto the process heap (ownsText 1), the empty text too; no value stores
+    // no text. The old text is freed when the input owns it.
     void setText(StudyInput& in, const std::optional<std::string>& text);
     void setYesNo(StudyInput& in, bool yes);
     void setInt(StudyInput& in, int32_t value);
+    // The index of the option among the custom list's options; -1 when it is none of them.
+    int32_t listOptionIndex(int32_t chart, int32_t id, const StudyInput& in, const std::string& option);
     // Chooses an option of a custom list by its text; false when it is no option of the input.
     bool setListOption(int32_t chart, int32_t id, StudyInput& in, const std::string& option);
     void setSubgraphRef(StudyInput& in, int32_t chart, int32_t study, int32_t subgraph);
@@ -104,6 +139,7 @@ struct StandinHost {
 };
 
 // A file held open with share mode 0, as another program would hold it, until destroyed.
+// handle.valid() is false when the file could not be opened.
 struct HeldFile {
     FileHandle handle;
 };
