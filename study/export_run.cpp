@@ -1,6 +1,7 @@
 // export_run.cpp: the export run: the level sources in order, then the sorted rows.
 #include "export_run.h"
 
+#include "config_reader.h"
 #include "drawing_levels.h"
 #include "file_handle.h"
 #include "input_levels.h"
@@ -9,6 +10,7 @@
 #include "notes_csv.h"
 #include "same_studies.h"
 #include "study_inputs.h"
+#include "whole_number.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,15 +20,6 @@
 
 namespace {
 
-// A chart number as atoi reads it (white space, a sign, digits; 0 when no number begins the
-// text), but defined for every text: a number beyond the int32 range gives the nearest end of it.
-int32_t chartNumberOf(const char* piece) {
-    long n = strtol(piece, nullptr, 10);
-    if (n < INT32_MIN) return INT32_MIN;
-    if (n > INT32_MAX) return INT32_MAX;
-    return static_cast<int32_t>(n);
-}
-
 // The numbers between the commas of the text, in its order, duplicates kept; empty pieces give
 // nothing. strtok cuts a copy: the input's own text stays whole.
 std::vector<int32_t> splitChartList(const char* text) {
@@ -34,21 +27,25 @@ std::vector<int32_t> splitChartList(const char* text) {
     HostString copy(text);
     if (copy.empty()) return numbers;
     for (char* piece = strtok(copy.data, ","); piece != nullptr; piece = strtok(nullptr, ","))
-        numbers.push_back(chartNumberOf(piece));
+        numbers.push_back(readWholeNumber(piece));
     return numbers;
 }
 
-// The level inputs of the same-named studies on this chart. The record holds this study's own
-// inputs only, so only its own position gives levels here.
+// The levels of every same-named study on this chart, in position order: this study's own from
+// its inputs, every other one's from the config file it wrote at its last full recalculation
+// (the record holds this study's inputs only).
 void mergeSameStudies(LevelStore& store, StudyInterface* record, HANDLE log, int32_t levelInputBase,
                       int32_t levelSlotLimit) {
     std::vector<int32_t> positions = getSameStudies(record, log);
     if (positions.empty()) return;
     logLine(record, log, "same study found - refreshing data from inputs");
     int32_t own = findOwnPosition(record);
-    for (int32_t position : positions)
+    for (int32_t position : positions) {
         if (position == own)
             processStudyInputsDirectly(position, store, record, log, levelInputBase, levelSlotLimit);
+        else
+            processStudy(position, store, record, log);
+    }
 }
 
 // One row per key in byte order of the key; false when a row did not reach the file whole. The
@@ -59,10 +56,14 @@ bool writeRows(const LevelStore& store, StudyInterface* record, HANDLE output, H
     for (const HostString& key : store.levelKeys) keys.push_back(&key);
     std::sort(keys.begin(), keys.end(), [](const HostString* a, const HostString* b) { return *a < *b; });
     bool whole = true;
-    for (const HostString* key : keys)
-        if (!writeLine(record, output, store.levelNotes.find(*key)->second, *key, store.levelColors.find(*key)->second,
-                       log))
-            whole = false;
+    for (const HostString* key : keys) {
+        // A key copy that got no buffer is empty, so under a failed allocation the list and the
+        // maps may disagree: such a key has no row.
+        auto note = store.levelNotes.find(*key);
+        auto color = store.levelColors.find(*key);
+        if (note == store.levelNotes.end() || color == store.levelColors.end()) continue;
+        if (!writeLine(record, output, note->second, *key, color->second, log)) whole = false;
+    }
     return whole;
 }
 

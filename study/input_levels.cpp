@@ -4,6 +4,11 @@
 #include "log_file.h"
 #include "study_inputs.h"
 
+float subgraphPrice(const SubgraphRef& request, SubgraphValues& values, StudyInterface* record) {
+    int32_t index = request.chartNumber == record->chartNumber ? record->currentIndex : values.size - 1;
+    return values.elementAt(index);
+}
+
 void processStudyInputsDirectly(int32_t position, LevelStore& store, StudyInterface* record, HANDLE log,
                                 int32_t levelInputBase, int32_t levelSlotLimit) {
     logLine(record, log, "processStudyInputsDirectly:idx=%i", position);
@@ -18,8 +23,7 @@ void processStudyInputsDirectly(int32_t position, LevelStore& store, StudyInterf
         SubgraphRef request = slot.priceSource.subgraphRefValue();
         record->fetchSubgraphValues(&request, &values);
         if (values.size < 1) continue;
-        int32_t index = request.chartNumber == record->chartNumber ? record->currentIndex : values.size - 1;
-        float price = values.elementAt(index);
+        float price = subgraphPrice(request, values, record);
         HostString note;
         note.format("%s", slot.note.textValue());
         int32_t color = slot.color.colorValue();
