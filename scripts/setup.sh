@@ -3,7 +3,7 @@
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev g++-mingw-w64-x86-64 wine64 googletest
-          nlohmann-json3-dev valgrind libbenchmark-dev clang-format clang-tidy zip)
+          nlohmann-json3-dev valgrind libbenchmark-dev clang-format clang-tidy zip unzip)
 
 missingPackages() {
     local missing=()
