@@ -18,7 +18,14 @@ const char separators[] = "\\/";
 
 void* openModule(const std::string& path, std::string& why) {
     HMODULE module = LoadLibraryA(path.c_str());
-    if (module == nullptr) why = "Windows error " + std::to_string(GetLastError());
+    if (module == nullptr) {
+        DWORD error = GetLastError();
+        char text[256] = {0};
+        DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                                 sizeof text, nullptr);
+        while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' ')) text[--n] = '\0';
+        why = "Windows error " + std::to_string(error) + (n > 0 ? std::string(": ") + text : std::string());
+    }
     return reinterpret_cast<void*>(module);
 }
 

@@ -59,8 +59,11 @@ const json& requiredField(const json& object, const char* key, const std::string
 
 int64_t integerAt(const json& value, const std::string& place, int64_t lowest, int64_t highest) {
     expect(value.is_number_integer(), place, "an integer", value);
-    bool fits = value.is_number_unsigned() ? value.get<uint64_t>() <= static_cast<uint64_t>(highest)
-                                           : value.get<int64_t>() >= lowest && value.get<int64_t>() <= highest;
+    // nlohmann keeps every non-negative integer as unsigned, which may lie beyond int64_t.
+    bool fits = value.is_number_unsigned()
+                    ? value.get<uint64_t>() <= static_cast<uint64_t>(highest) &&
+                          (lowest <= 0 || value.get<uint64_t>() >= static_cast<uint64_t>(lowest))
+                    : value.get<int64_t>() >= lowest && value.get<int64_t>() <= highest;
     if (!fits) fail(place, "must lie between " + std::to_string(lowest) + " and " + std::to_string(highest));
     return value.get<int64_t>();
 }

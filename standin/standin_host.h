@@ -94,6 +94,7 @@ struct StandinHost {
     StandinHost& operator=(const StandinHost&) = delete;
     ~StandinHost();
 
+    // The references these give stay valid only until the next chart or study is added.
     StandinChart& addChart(int32_t number);
     StandinStudy& addStudy(int32_t chart, int32_t id, bool plugin);
     StandinChart* chart(int32_t number);
