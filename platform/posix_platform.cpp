@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,12 @@
 PlatformCounters& platformCounters() {
     static PlatformCounters counters;
     return counters;
+}
+
+void countHeapBytes(int64_t change) {
+    PlatformCounters& counters = platformCounters();
+    counters.liveHeapBytes += change;
+    if (counters.liveHeapBytes > counters.peakHeapBytes) counters.peakHeapBytes = counters.liveHeapBytes;
 }
 
 // A handle is the descriptor plus one, so that neither 0 nor -1 is a valid handle.
@@ -128,11 +135,16 @@ void* HeapAlloc(HANDLE, DWORD flags, size_t bytes) {
     PlatformCounters& counters = platformCounters();
     if (++counters.heapAllocs == counters.failHeapAllocAt) return nullptr;
     size_t n = bytes == 0 ? 1 : bytes;
-    return (flags & HEAP_ZERO_MEMORY) != 0 ? calloc(1, n) : malloc(n);
+    void* block = (flags & HEAP_ZERO_MEMORY) != 0 ? calloc(1, n) : malloc(n);
+    if (block != nullptr) countHeapBytes(static_cast<int64_t>(malloc_usable_size(block)));
+    return block;
 }
 
 BOOL HeapFree(HANDLE, DWORD, void* block) {
-    if (block != nullptr) platformCounters().heapFrees++;
+    if (block != nullptr) {
+        platformCounters().heapFrees++;
+        countHeapBytes(-static_cast<int64_t>(malloc_usable_size(block)));
+    }
     free(block);
     return 1;
 }

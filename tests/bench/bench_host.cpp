@@ -1,0 +1,68 @@
+// bench_host.cpp: the benchmarks' host, directory and counters.
+#include "bench_host.h"
+
+#include "bench_allocator.h"
+#include "platform_counters.h"
+
+#include <chrono>
+#include <random>
+#include <string>
+
+namespace fs = std::filesystem;
+
+BenchDirectory::BenchDirectory() : previous(fs::current_path()) {
+    std::random_device random;
+    do {
+        path = fs::temp_directory_path() /
+               ("tavimor-bench-" + std::to_string(random()) + "-" +
+                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007));
+    } while (!fs::create_directory(path));
+    fs::current_path(path);
+}
+
+BenchDirectory::~BenchDirectory() {
+    std::error_code ignored;
+    fs::current_path(previous, ignored);
+    fs::remove_all(path, ignored);
+}
+
+BenchChart::BenchChart() {
+    host.studyFunction = &scsf_ExportTavimor;
+    host.addChart(1).symbol = "XYZ";
+    host.addStudy(1, 1, true);
+    host.declareInstances();
+    host.setText(input(inputExportFileName), std::string("notes.csv"));
+    host.setText(input(inputChartsWithGraph), std::string("1"));
+    CallOptions first;
+    first.currentIndex = 0;
+    host.call(1, 1, first);
+    menuItemId = host.persistent(1, 1, menuItemIdKey);
+}
+
+StudyInput& BenchChart::input(int32_t index) { return *host.input(1, 1, index); }
+
+StudyInterface& BenchChart::record() { return host.instanceOf(1, 1)->record; }
+
+void BenchChart::addDrawing(int32_t kind, float price1, float price2, const char* text) {
+    StandinDrawing drawing;
+    drawing.kind = kind;
+    drawing.price1 = price1;
+    drawing.price2 = price2;
+    drawing.color = 0x0000ff;
+    drawing.text = text;
+    host.chart(1)->drawings.push_back(drawing);
+}
+
+CallCounts::CallCounts() : allocs(platformCounters().heapAllocs + newCalls()), opens(platformCounters().fileOpens) {}
+
+void CallCounts::report(benchmark::State& state) const {
+    CallCounts now;
+    state.counters["heap_allocs_per_call"] =
+        benchmark::Counter(static_cast<double>(now.allocs - allocs), benchmark::Counter::kAvgIterations);
+    state.counters["file_opens_per_call"] =
+        benchmark::Counter(static_cast<double>(now.opens - opens), benchmark::Counter::kAvgIterations);
+}
+
+PeakBytes::PeakBytes() : base(platformCounters().liveHeapBytes) { platformCounters().peakHeapBytes = base; }
+
+int64_t PeakBytes::above() const { return platformCounters().peakHeapBytes - base; }

@@ -1,0 +1,53 @@
+// bench_host.h: the benchmarks' stand-in host, in a directory of its own, and what they count.
+#pragma once
+
+#include "standin_host.h"
+#include "study_inputs.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+
+extern "C" void scsf_ExportTavimor(StudyInterface* record);
+
+// A fresh directory under the system's temporary one, the current directory while it lives: the
+// study writes its files into the current directory.
+struct BenchDirectory {
+    std::filesystem::path previous;
+    std::filesystem::path path;
+    BenchDirectory();
+    ~BenchDirectory();
+    BenchDirectory(const BenchDirectory&) = delete;
+    BenchDirectory& operator=(const BenchDirectory&) = delete;
+};
+
+// Chart 1 (symbol XYZ, tickSize 0.25, valueFormat 2) with the plug-in instance 1 at position 0,
+// declared, its menu item added, "Export File Name (Data directory)" notes.csv and "Charts with
+// graph" 1; "Log to file" stays No. The host is declared before the directory is left.
+struct BenchChart {
+    BenchDirectory directory;
+    StandinHost host;
+    int32_t menuItemId = 0;
+
+    BenchChart();
+    StudyInput& input(int32_t index);
+    StudyInterface& record();
+    void addDrawing(int32_t kind, float price1, float price2, const char* text);
+};
+
+// The heap allocations (HeapAlloc and operator new) and file opens from its making to now.
+struct CallCounts {
+    uint64_t allocs;
+    uint64_t opens;
+    CallCounts();
+    // Per-iteration counters of what the state's loop took.
+    void report(benchmark::State& state) const;
+};
+
+// The peak heap bytes (both heaps) above what was live when it began, once the run has ended.
+struct PeakBytes {
+    int64_t base;
+    PeakBytes();
+    int64_t above() const;
+};
