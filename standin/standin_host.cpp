@@ -16,6 +16,18 @@ namespace {
 StandinHost* activeHost = nullptr;
 PluginInstance* activeInstance = nullptr;
 
+// Where the last drawing readUserDrawing answered stands in its chart's list. The study reads a
+// kind index after index, so the next read goes on from there instead of walking the list from
+// its start again, which made a scan of n drawings cost n squared. It holds no allocation, and it
+// is forgotten whenever a call begins or ends, as the model changes only between calls.
+struct DrawingCursor {
+    const StandinChart* chart = nullptr;
+    int32_t kind = 0;
+    int32_t index = -1;
+    size_t position = 0;
+};
+DrawingCursor lastDrawing;
+
 // Makes the instance the one the callbacks answer for, for as long as it lives; calls may nest.
 struct ActiveCall {
     StandinHost* previousHost;
@@ -24,10 +36,12 @@ struct ActiveCall {
         : previousHost(activeHost), previousInstance(activeInstance) {
         activeHost = host;
         activeInstance = instance;
+        lastDrawing = DrawingCursor();
     }
     ~ActiveCall() {
         activeHost = previousHost;
         activeInstance = previousInstance;
+        lastDrawing = DrawingCursor();
     }
 };
 
@@ -105,10 +119,19 @@ int32_t fetchSubgraphValues(SubgraphRef* ref, SubgraphValues* values) {
 int32_t readUserDrawing(int32_t chartNumber, int32_t kind, UserDrawing* drawing, int32_t index) {
     StandinChart* chart = activeHost->chart(chartNumber);
     if (chart == nullptr || drawing == nullptr || index < 0) return 0;
+    size_t from = 0;
     int32_t seen = 0;
-    for (const StandinDrawing& d : chart->drawings) {
+    const DrawingCursor& last = lastDrawing;
+    if (last.chart == chart && last.kind == kind && last.index < index &&
+        last.position < chart->drawings.size() && chart->drawings[last.position].kind == kind) {
+        from = last.position + 1;
+        seen = last.index + 1;
+    }
+    for (size_t position = from; position < chart->drawings.size(); ++position) {
+        const StandinDrawing& d = chart->drawings[position];
         if (d.kind != kind) continue;
         if (seen++ != index) continue;
+        lastDrawing = {chart, kind, index, position};
         drawing->price1 = d.price1;
         drawing->price2 = d.kind == RectangleDrawing ? d.price2 : d.price1;
         drawing->lineColor = d.color;
