@@ -12,7 +12,6 @@
 #include "study_inputs.h"
 #include "whole_number.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -49,20 +48,14 @@ void mergeSameStudies(LevelStore& store, StudyInterface* record, HANDLE log, int
 }
 
 // One row per key in byte order of the key; false when a row did not reach the file whole. The
-// keys are sorted through pointers, as moving a HostString copies its text.
+// members hold the same keys, so the maps walked side by side give the keys of levelKeys sorted,
+// each with its note and its colour.
 bool writeRows(const LevelStore& store, StudyInterface* record, HANDLE output, HANDLE log) {
-    std::vector<const HostString*> keys;
-    keys.reserve(store.levelKeys.size());
-    for (const HostString& key : store.levelKeys) keys.push_back(&key);
-    std::sort(keys.begin(), keys.end(), [](const HostString* a, const HostString* b) { return *a < *b; });
     bool whole = true;
-    for (const HostString* key : keys) {
-        // A key copy that got no buffer is empty, so under a failed allocation the list and the
-        // maps may disagree: such a key has no row.
-        auto note = store.levelNotes.find(*key);
-        auto color = store.levelColors.find(*key);
-        if (note == store.levelNotes.end() || color == store.levelColors.end()) continue;
-        if (!writeLine(record, output, note->second, *key, color->second, log)) whole = false;
+    auto color = store.levelColors.begin();
+    for (const auto& [key, note] : store.levelNotes) {
+        if (!writeLine(record, output, note, key, color->second, log)) whole = false;
+        ++color;
     }
     return whole;
 }

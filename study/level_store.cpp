@@ -4,6 +4,35 @@
 #include "log_file.h"
 #include "study_inputs.h"
 
+namespace {
+
+// A copy that got no buffer is empty while its source is not.
+bool copiedWhole(const HostString& copy, const HostString& source) { return !copy.empty() || source.empty(); }
+
+// Files a key that no member holds yet, before `at` in levelNotes. A key copy without a buffer
+// would file the level under the empty key in that member alone, so such a level is taken out of
+// every member it entered, and the three keep the same keys.
+void addLevel(LevelStore& store, std::map<HostString, HostString>::iterator at, const HostString& key,
+              const HostString& note, int32_t color) {
+    store.levelKeys.push_back(key);
+    if (!copiedWhole(store.levelKeys.back(), key)) {
+        store.levelKeys.pop_back();
+        return;
+    }
+    size_t notes = store.levelNotes.size();
+    auto noted = store.levelNotes.emplace_hint(at, key, note);
+    if (copiedWhole(noted->first, key)) {
+        auto colored = store.levelColors.emplace(key, color);
+        if (copiedWhole(colored.first->first, key)) return;
+        if (colored.second) store.levelColors.erase(colored.first);
+    }
+    // An empty copy that met a level filed under the empty key made no node of its own.
+    if (store.levelNotes.size() != notes) store.levelNotes.erase(noted);
+    store.levelKeys.pop_back();
+}
+
+}  // namespace
+
 HostString getMultilevelSeparator(StudyInterface* record) {
     return HostString(record->inputs.elementAt(inputMultilevelSeparator).textValue());
 }
@@ -17,9 +46,7 @@ void updateLevels(LevelStore& store, float price, const HostString& note, int32_
     // the list.
     auto stored = store.levelNotes.lower_bound(key);
     if (stored == store.levelNotes.end() || stored->first != key) {
-        store.levelKeys.push_back(key);
-        store.levelNotes.emplace_hint(stored, key, note);
-        store.levelColors.emplace(key, color);
+        addLevel(store, stored, key, note, color);
         return;
     }
     if (note == fillText) return;
