@@ -11,7 +11,8 @@
 #include <set>
 #include <utility>
 
-using nlohmann::json;
+// Objects keep the file's order, so that faults and first inputs come in the order written.
+using json = nlohmann::ordered_json;
 
 namespace {
 
