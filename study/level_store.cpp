@@ -19,14 +19,16 @@ void addLevel(LevelStore& store, std::map<HostString, HostString>::iterator at, 
         store.levelKeys.pop_back();
         return;
     }
+    // An empty copy that meets a level filed under the empty key makes no node of its own, so
+    // a node is taken out only when the map grew (emplace's own answer may say it did not).
     size_t notes = store.levelNotes.size();
     auto noted = store.levelNotes.emplace_hint(at, key, note);
     if (copiedWhole(noted->first, key)) {
-        auto colored = store.levelColors.emplace(key, color);
-        if (copiedWhole(colored.first->first, key)) return;
-        if (colored.second) store.levelColors.erase(colored.first);
+        size_t colors = store.levelColors.size();
+        auto colored = store.levelColors.emplace(key, color).first;
+        if (copiedWhole(colored->first, key)) return;
+        if (store.levelColors.size() != colors) store.levelColors.erase(colored);
     }
-    // An empty copy that met a level filed under the empty key made no node of its own.
     if (store.levelNotes.size() != notes) store.levelNotes.erase(noted);
     store.levelKeys.pop_back();
 }

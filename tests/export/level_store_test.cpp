@@ -2,6 +2,8 @@
 #include "export_fixture.h"
 
 #include "log_file.h"
+
+#include <algorithm>
 #ifndef _WIN32
 #include "platform_counters.h"
 #endif
@@ -114,6 +116,40 @@ TEST_F(LevelStoreTest, AMergeThatChangesNothingMakesOnlyItsKeyWhenNotLogging) {
         updateLevels(store, 100, note, blue, fillText, record, INVALID_HANDLE_VALUE);
         EXPECT_EQ(platformCounters().heapAllocs - before, 1u);
     });
+}
+
+template <typename Map>
+std::vector<std::string> mapKeysOf(const Map& map) {
+    std::vector<std::string> keys;
+    for (const auto& entry : map) keys.emplace_back(entry.first.chars());
+    return keys;
+}
+
+// Whichever heap allocation of a merge fails, the three members end with the same keys: a new
+// level whose key cannot be copied into one of them is in none, and the level that was there
+// under the empty key stays, changed only when the price text itself came out empty.
+TEST_F(LevelStoreTest, AFailedAllocationLeavesTheMembersWithTheSameKeys) {
+    setYesNo(inputLogToFile, false);
+    bool hit = true;
+    for (uint64_t n = 1; hit; ++n) {
+        SCOPED_TRACE(n);
+        LevelStore store;
+        store.levelKeys.push_back(HostString());
+        store.levelNotes[HostString()] = "E";
+        store.levelColors[HostString()] = green;
+        merge(store, 1, "A", red);
+        platformCounters().failHeapAllocAt = platformCounters().heapAllocs + n;
+        merge(store, 2, "B", blue);
+        hit = platformCounters().heapAllocs >= platformCounters().failHeapAllocAt;
+        platformCounters().failHeapAllocAt = 0;
+        std::vector<std::string> listed = keysOf(store);
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(mapKeysOf(store.levelNotes), listed);
+        EXPECT_EQ(mapKeysOf(store.levelColors), listed);
+        std::string emptyKeyNote = store.levelNotes[HostString()].chars();
+        EXPECT_TRUE(emptyKeyNote == "E" || emptyKeyNote == "E/B") << emptyKeyNote;
+        EXPECT_EQ(store.levelColors[HostString()], green);
+    }
 }
 #endif
 
