@@ -10,13 +10,14 @@ int32_t fillLevelLimit = 1000000;
 
 namespace {
 
-// Lines and rays: one level each, at price1 with the drawing's text and line colour.
+// Lines and rays: one level each, at price1 with the drawing's text and line colour. No merge
+// changes the fill text, so one copy serves the whole scan.
 void mergeLineLevels(int32_t chart, DrawingKind kind, const char* kindName, UserDrawing& drawing,
                      const SettingInputs& inputs, LevelStore& store, StudyInterface* record, HANDLE log) {
+    HostString fillText(inputs[inputFillText].textValue());
     for (int32_t i = 0; record->readUserDrawing(chart, kind, &drawing, i) != 0; ++i) {
         logLine(record, log, "%s drawn : %0.f color : %i text : %s", kindName, static_cast<double>(drawing.price1),
                 drawing.lineColor, drawing.text.chars());
-        HostString fillText(inputs[inputFillText].textValue());
         updateLevels(store, drawing.price1, drawing.text, drawing.lineColor, fillText, record, log);
     }
 }

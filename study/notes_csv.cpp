@@ -5,6 +5,7 @@
 #include "study_inputs.h"
 
 #include <cstring>
+#include <memory_resource>
 #include <string>
 
 namespace {
@@ -30,7 +31,7 @@ bool writeAll(HANDLE output, const char* bytes, size_t size) {
 
 // The text between double quotes, each double quote in it doubled so that a reader of the
 // file finds the field whole.
-void appendField(std::string& row, const char* text) {
+void appendField(std::pmr::string& row, const char* text) {
     row += '"';
     for (const char* quote; (quote = strchr(text, '"')) != nullptr; text = quote + 1) {
         row.append(text, static_cast<size_t>(quote - text) + 1);
@@ -41,7 +42,7 @@ void appendField(std::string& row, const char* text) {
 }
 
 // The colour 0x00BBGGRR as "#rrggbb" between double quotes; the top byte is not written.
-void appendColorField(std::string& row, int32_t color) {
+void appendColorField(std::pmr::string& row, int32_t color) {
     static const char digits[] = "0123456789abcdef";
     uint32_t c = static_cast<uint32_t>(color);
     row += "\"#";
@@ -67,7 +68,11 @@ bool writeLine(StudyInterface* record, HANDLE output, const HostString& note, co
     int32_t foreground = foregroundColorInput(record)->colorValue();
     const char* symbol = symbolInput(record)->textValue();
 
-    std::string row;
+    // A row of common length is built on the stack; only a longer one takes the heap.
+    char scratch[512];
+    std::pmr::monotonic_buffer_resource arena(scratch, sizeof scratch);
+    std::pmr::string row(&arena);
+    row.reserve(sizeof scratch / 2);
     appendField(row, symbol);
     row += ',';
     appendField(row, key.chars());
