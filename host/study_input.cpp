@@ -77,7 +77,8 @@ StudyInput& StudyInput::setText(const char* t) {
     if (t != nullptr && t[0] != '\0') {
         size_t n = strlen(t);
         copy = static_cast<char*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, n + 1));
-        if (copy != nullptr) memcpy(copy, t, n);
+        // The zeroed buffer holds the terminating zero already.
+        if (copy != nullptr) memcpy(copy, t, n);  // NOLINT(bugprone-not-null-terminated-result)
     }
     kind = TextInput;
     setTextFields(1, copy);
