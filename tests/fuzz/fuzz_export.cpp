@@ -1,0 +1,136 @@
+// fuzz_export.cpp: the scratch directory, the host and the checks after an export.
+#include "fuzz_export.h"
+
+#include "export_run.h"
+#include "notes_file_reader.h"
+#include "platform_counters.h"
+#include "study_function.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The study writes into the current directory: each fuzzing process gets a directory of its own.
+struct ScratchDirectory {
+    fs::path path;
+    ScratchDirectory() {
+        std::string name = (fs::temp_directory_path() / "tavimor-fuzz-XXXXXX").string();
+        if (mkdtemp(name.data()) == nullptr) fuzzFault("no scratch directory");
+        path = name;
+        fs::current_path(path);
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        fs::current_path(fs::temp_directory_path(), ignored);
+        fs::remove_all(path, ignored);
+    }
+};
+
+void enterScratchDirectory() { static ScratchDirectory directory; }
+
+// Every price text formatPrice gives during an export, recorded on its way to the study.
+HostString (*hostFormatPrice)(double, int32_t) = nullptr;
+std::vector<std::string> formattedKeys;
+
+HostString recordingFormatPrice(double value, int32_t format) {
+    HostString text = hostFormatPrice(value, format);
+    formattedKeys.emplace_back(text.chars());
+    return text;
+}
+
+std::string fileBytes(const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) fuzzFault(std::string("no file ") + name);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+void fuzzFault(const std::string& what) {
+    fputs(what.c_str(), stderr);
+    fputc('\n', stderr);
+    abort();
+}
+
+uint8_t FuzzBytes::byte() {
+    if (size == 0) return 0;
+    --size;
+    return *data++;
+}
+
+uint32_t FuzzBytes::word() {
+    uint32_t w = 0;
+    for (int i = 0; i < 4; ++i) w |= static_cast<uint32_t>(byte()) << (8 * i);
+    return w;
+}
+
+float FuzzBytes::number() {
+    uint32_t w = word();
+    float f;
+    memcpy(&f, &w, sizeof f);
+    return f;
+}
+
+std::optional<std::string> FuzzBytes::text() {
+    uint8_t length = byte();
+    if ((length & 0x80) != 0) return std::nullopt;
+    std::string s;
+    for (size_t n = length & 0x3f; n > 0 && size > 0; --n) {
+        uint8_t b = byte();
+        s.push_back(static_cast<char>(b == 0 ? '"' : b));
+    }
+    return s;
+}
+
+FuzzHost::FuzzHost() {
+    enterScratchDirectory();
+    host.studyFunction = &scsf_ExportTavimor;
+    host.addChart(1).symbol = "XYZ";
+    host.addStudy(1, 1, true);
+    host.declareInstances();
+    setText(inputExportFileName, std::string("notes.csv"));
+    setYesNo(inputLogToFile, true);
+    StudyInterface& record = host.instanceOf(1, 1)->record;
+    hostFormatPrice = record.formatPrice;
+    record.formatPrice = &recordingFormatPrice;
+}
+
+StudyInput& FuzzHost::input(int32_t index) { return *host.input(1, 1, index); }
+
+void FuzzHost::setText(int32_t index, const std::optional<std::string>& text) { host.setText(input(index), text); }
+
+void FuzzHost::setYesNo(int32_t index, bool yes) { host.setYesNo(input(index), yes); }
+
+std::vector<CsvRecord> FuzzHost::exportAndCheck() {
+    std::error_code ignored;
+    fs::remove("notes.csv", ignored);
+    formattedKeys.clear();
+    host.messages.clear();
+    PlatformCounters before = platformCounters();
+    host.runAs(1, 1, [](StudyInterface* record) { exportLevels(record, levelInputBase, levelSlotLimit); });
+    const PlatformCounters& after = platformCounters();
+    if (after.openHandles != before.openHandles) fuzzFault("the export left a file handle open");
+    if (after.heapAllocs - before.heapAllocs != after.heapFrees - before.heapFrees)
+        fuzzFault("the export left a process-heap block behind");
+    if (host.messages.empty() || host.messages.back() != "export:out - data refresh complete")
+        fuzzFault("the export did not end as complete");
+
+    std::string fault;
+    std::optional<std::vector<CsvRecord>> rows = readNotesFile(fileBytes("notes.csv"), fault);
+    if (!rows) fuzzFault("notes file: " + fault);
+    std::vector<std::string> keys = formattedKeys;
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    if (keys.size() != rows->size()) fuzzFault("the notes file does not hold one row per price level");
+    for (size_t i = 0; i < keys.size(); ++i)
+        if ((*rows)[i][1] != keys[i]) fuzzFault("a row's price level is not the one formatPrice gave");
+    return *rows;
+}

@@ -1,0 +1,46 @@
+// fuzz_export.h: what the export fuzz targets share: a scratch directory, a stand-in host with
+// the study's instance 1 on chart 1, one export as that instance, and the checks every export
+// must pass. A failed check prints what is wrong and aborts, which libFuzzer reports.
+#pragma once
+
+#include "csv_reader.h"
+#include "standin_host.h"
+#include "study_inputs.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Reports a failed check and aborts.
+[[noreturn]] void fuzzFault(const std::string& what);
+
+// The fuzz input, read a piece at a time; past its end every piece is zero or empty.
+struct FuzzBytes {
+    const uint8_t* data;
+    size_t size;
+
+    uint8_t byte();
+    uint32_t word();
+    float number();  // any bit pattern: NaN, infinities and denormals included
+    // A text of up to 63 bytes, none of them NUL (a NUL byte becomes a double quote); no value
+    // when the length byte has its top bit set.
+    std::optional<std::string> text();
+};
+
+// Chart 1 (symbol XYZ) with instance 1 declared at position 0, exporting to notes.csv with
+// "Log to file" Yes, in the process's scratch directory.
+struct FuzzHost {
+    StandinHost host;
+
+    FuzzHost();
+    StudyInput& input(int32_t index);
+    void setText(int32_t index, const std::optional<std::string>& text);
+    void setYesNo(int32_t index, bool yes);
+
+    // Runs one export as instance 1 and checks that it left no handle open and no heap block
+    // behind, that the notes file reads back whole, and that its price levels are exactly the
+    // texts formatPrice gave during the export. Gives the rows after the header.
+    std::vector<CsvRecord> exportAndCheck();
+};
