@@ -11,14 +11,16 @@ struct PlatformCounters {
     int64_t openHandles = 0;   // handles CreateFileA gave that are not closed yet
     // When above 0, the HeapAlloc call with this number (counted from 1 by heapAllocs) fails.
     uint64_t failHeapAllocAt = 0;
-    // Usable bytes of the blocks not freed yet: HeapAlloc's, and those of any other allocator of
-    // the program that reports through countHeapBytes (a benchmark's operator new), so that one
-    // peak covers both heaps.
-    int64_t liveHeapBytes = 0;
-    int64_t peakHeapBytes = 0;  // the highest liveHeapBytes since a reader last set it
+    // While set, trackHeapBlock keeps the two byte counts below. Off by default, as asking the C
+    // heap for a block's size costs more than the rest of this counting.
+    bool tracksHeapBytes = false;
+    int64_t heapBytes = 0;      // usable bytes of the blocks taken less those given back
+    int64_t peakHeapBytes = 0;  // the highest heapBytes
 };
 
 // The counters of this module's copy of the platform layer.
 PlatformCounters& platformCounters();
-// Adds the change to liveHeapBytes and raises peakHeapBytes to it.
-void countHeapBytes(int64_t change);
+// Counts a block just taken from the C heap (taken true) or about to go back to it, while
+// tracksHeapBytes is set. HeapAlloc and HeapFree call it; so may any other allocator of the
+// program (a benchmark's operator new), so that one peak covers every heap.
+void trackHeapBlock(void* block, bool taken);

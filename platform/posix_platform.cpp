@@ -17,10 +17,12 @@ PlatformCounters& platformCounters() {
     return counters;
 }
 
-void countHeapBytes(int64_t change) {
+void trackHeapBlock(void* block, bool taken) {
     PlatformCounters& counters = platformCounters();
-    counters.liveHeapBytes += change;
-    if (counters.liveHeapBytes > counters.peakHeapBytes) counters.peakHeapBytes = counters.liveHeapBytes;
+    if (!counters.tracksHeapBytes || block == nullptr) return;
+    int64_t bytes = static_cast<int64_t>(malloc_usable_size(block));
+    counters.heapBytes += taken ? bytes : -bytes;
+    if (counters.heapBytes > counters.peakHeapBytes) counters.peakHeapBytes = counters.heapBytes;
 }
 
 // A handle is the descriptor plus one, so that neither 0 nor -1 is a valid handle.
@@ -136,14 +138,14 @@ void* HeapAlloc(HANDLE, DWORD flags, size_t bytes) {
     if (++counters.heapAllocs == counters.failHeapAllocAt) return nullptr;
     size_t n = bytes == 0 ? 1 : bytes;
     void* block = (flags & HEAP_ZERO_MEMORY) != 0 ? calloc(1, n) : malloc(n);
-    if (block != nullptr) countHeapBytes(static_cast<int64_t>(malloc_usable_size(block)));
+    trackHeapBlock(block, true);
     return block;
 }
 
 BOOL HeapFree(HANDLE, DWORD, void* block) {
     if (block != nullptr) {
         platformCounters().heapFrees++;
-        countHeapBytes(-static_cast<int64_t>(malloc_usable_size(block)));
+        trackHeapBlock(block, false);
     }
     free(block);
     return 1;

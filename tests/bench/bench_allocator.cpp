@@ -1,11 +1,10 @@
 // bench_allocator.cpp: replaces the program's operator new and delete to count their calls and
-// report their usable bytes to the platform layer, which adds HeapAlloc's to the same peak.
+// have the platform layer track their blocks beside HeapAlloc's, for one peak of both heaps.
 #include "bench_allocator.h"
 
 #include "platform_counters.h"
 
 #include <cstdlib>
-#include <malloc.h>
 #include <new>
 
 namespace {
@@ -20,12 +19,12 @@ void* operator new(std::size_t size) {
     ++calls;
     void* block = std::malloc(size != 0 ? size : 1);
     if (block == nullptr) throw std::bad_alloc();
-    countHeapBytes(static_cast<int64_t>(malloc_usable_size(block)));
+    trackHeapBlock(block, true);
     return block;
 }
 
 void operator delete(void* block) noexcept {
-    if (block != nullptr) countHeapBytes(-static_cast<int64_t>(malloc_usable_size(block)));
+    trackHeapBlock(block, false);
     std::free(block);
 }
 

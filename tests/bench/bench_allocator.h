@@ -1,5 +1,5 @@
-// bench_allocator.h: the benchmark's operator new and delete, counted, with their bytes in the
-// platform layer's live and peak heap bytes.
+// bench_allocator.h: the benchmark's operator new and delete, counted, their blocks tracked with
+// HeapAlloc's by the platform layer.
 #pragma once
 
 #include <cstdint>

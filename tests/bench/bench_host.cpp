@@ -63,6 +63,11 @@ void CallCounts::report(benchmark::State& state) const {
         benchmark::Counter(static_cast<double>(now.opens - opens), benchmark::Counter::kAvgIterations);
 }
 
-PeakBytes::PeakBytes() : base(platformCounters().liveHeapBytes) { platformCounters().peakHeapBytes = base; }
-
-int64_t PeakBytes::above() const { return platformCounters().peakHeapBytes - base; }
+int64_t peakHeapBytesOf(const std::function<void()>& fn) {
+    PlatformCounters& counters = platformCounters();
+    counters.heapBytes = counters.peakHeapBytes = 0;
+    counters.tracksHeapBytes = true;
+    fn();
+    counters.tracksHeapBytes = false;
+    return counters.peakHeapBytes;
+}

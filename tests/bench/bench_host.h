@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 extern "C" void scsf_ExportTavimor(StudyInterface* record);
 
@@ -45,9 +46,5 @@ struct CallCounts {
     void report(benchmark::State& state) const;
 };
 
-// The peak heap bytes (both heaps) above what was live when it began, once the run has ended.
-struct PeakBytes {
-    int64_t base;
-    PeakBytes();
-    int64_t above() const;
-};
+// The highest heap bytes (both heaps) that fn had in use at once beyond what was in use before.
+int64_t peakHeapBytesOf(const std::function<void()>& fn);

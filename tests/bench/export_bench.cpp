@@ -14,19 +14,20 @@ constexpr float firstPrice = 1000.0f;
 constexpr float step = 0.25f;  // the chart's tickSize: every price below 2^22 steps is exact
 
 // Runs the menu export once per iteration and reports the levels per second, the heap
-// allocations per level and the peak heap bytes per level above what the host held before.
+// allocations per level and the peak heap bytes per level above what the host held before. The
+// bytes come from one export before the timed ones, so that the timed ones do not pay for
+// tracking them.
 void runExports(benchmark::State& state, BenchChart& chart, int64_t levels) {
     CallOptions menu;
     menu.chosenMenuItemId = chart.menuItemId;
-    chart.host.call(1, 1, menu);
+    int64_t peak = peakHeapBytesOf([&] { chart.host.call(1, 1, menu); });
     uint64_t allocs = platformCounters().heapAllocs + newCalls();
-    PeakBytes peak;
     for (auto _ : state) chart.host.call(1, 1, menu);
     double perLevel = static_cast<double>(levels);
     state.counters["heap_allocs_per_level"] = benchmark::Counter(
         static_cast<double>(platformCounters().heapAllocs + newCalls() - allocs) / perLevel,
         benchmark::Counter::kAvgIterations);
-    state.counters["peak_heap_bytes_per_level"] = static_cast<double>(peak.above()) / perLevel;
+    state.counters["peak_heap_bytes_per_level"] = static_cast<double>(peak) / perLevel;
     state.SetItemsProcessed(state.iterations() * levels);
 }
 
