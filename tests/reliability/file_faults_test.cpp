@@ -1,0 +1,172 @@
+// Files the study cannot have: each fault costs only what goes into that file, every other file
+// and step of the call comes out as in a clean run, and the call gives back all it took.
+#include "reliability_fixture.h"
+
+#include "log_file.h"
+
+#include <filesystem>
+#include <memory>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+const char complete[] = "export:out - data refresh complete";
+
+class FileFaults : public ReliabilityTest {
+protected:
+    std::string cleanNotes, cleanConfig, cleanLog;
+
+    // The files of a clean run, then a directory as before it.
+    FileFaults() {
+        recalculateAndExport();
+        cleanNotes = readFile("notes.csv").value_or("");
+        cleanConfig = readFile(configFile).value_or("");
+        cleanLog = readFile(logFileName).value_or("");
+        std::filesystem::remove("notes.csv");
+        std::filesystem::remove(configFile);
+        writeFile(logFileName, "");
+        host.messages.clear();
+    }
+};
+
+TEST_F(FileFaults, TheCleanRunWritesEveryLevel) {
+    recalculateAndExport();
+    std::vector<CsvRecord> rows = notes();
+    ASSERT_EQ(rows.size(), 7u);  // 5, 95 and the rectangle's 100 to 101 at every 0.25
+    EXPECT_EQ(rows[0][1], "100.00");
+    EXPECT_EQ(rows[0][2], "S DOWN");
+    EXPECT_EQ(rows[6][1], "95.00");
+    EXPECT_EQ(cleanConfig, "Title No 1\r\n16711935\r\n1,5,0\r\n");
+}
+
+#ifndef _WIN32
+// A folder that refuses new files, whoever runs the test: the super-user writes into any folder
+// whatever its mode, but not into /sys.
+std::string unwritableFolder() {
+    std::filesystem::create_directory("readonly");
+    std::filesystem::permissions("readonly", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    int probe = open("readonly/probe", O_CREAT | O_WRONLY, 0644);
+    if (probe < 0) return "readonly";
+    close(probe);
+    return "/sys";
+}
+#endif
+
+// The notes file cannot be created: the export ends after its error line, the file keeps what it
+// held, and the full recalculation of the same call still wrote the config file.
+TEST_F(FileFaults, ANotesFileThatCannotBeCreatedLosesOnlyTheExport) {
+    writeFile("afile", "x");
+    struct Case {
+        std::string name;
+        bool held;  // another program holds it open
+    };
+    std::vector<Case> cases = {{"notes.csv", true}, {"missing/notes.csv", false}, {"afile/notes.csv", false}};
+#ifndef _WIN32
+    cases.push_back({unwritableFolder() + "/notes.csv", false});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(configFile);
+        setText(inputExportFileName, c.name.c_str());
+        writeFile("notes.csv", "former");
+        {
+            std::unique_ptr<HeldFile> held = c.held ? holdFile(c.name) : nullptr;
+            ResourceCount before = settledResources();
+            recalculateAndExport();
+            EXPECT_EQ(host.messages, std::vector<std::string>{"export:in master study for global config is ID:1"});
+            EXPECT_EQ(settledResources(), before);
+        }
+        EXPECT_EQ(readFile("notes.csv"), std::string("former"));
+        if (!c.held) {
+            EXPECT_FALSE(std::filesystem::exists(c.name));
+        }
+        EXPECT_EQ(readFile(configFile), cleanConfig);
+        EXPECT_EQ(logLines(), std::vector<std::string>{"Error creating output data file : " + c.name});
+    }
+    setText(inputExportFileName, "notes.csv");
+    recalculateAndExport();
+    EXPECT_EQ(readFile("notes.csv"), cleanNotes);
+}
+
+// Held by another program, the log file keeps its bytes and gets none of the call's lines.
+TEST_F(FileFaults, ALogFileHeldElsewhereLosesOnlyItsLines) {
+    writeFile(logFileName, "kept");
+    {
+        std::unique_ptr<HeldFile> held = holdFile(logFileName);
+        ResourceCount before = settledResources();
+        recalculateAndExport();
+        EXPECT_EQ(host.messages.back(), complete);
+        EXPECT_EQ(settledResources(), before);
+    }
+    EXPECT_EQ(readFile(logFileName), std::string("kept"));
+    EXPECT_EQ(readFile("notes.csv"), cleanNotes);
+    EXPECT_EQ(readFile(configFile), cleanConfig);
+    recalculateAndExport();
+    EXPECT_EQ(readFile(logFileName), cleanLog);
+}
+
+// Held by another program, the instance's config file keeps its bytes; the export is whole.
+TEST_F(FileFaults, AConfigFileHeldElsewhereKeepsItsBytesAndTheExportGoesOn) {
+    writeFile(configFile, "former");
+    {
+        std::unique_ptr<HeldFile> held = holdFile(configFile);
+        ResourceCount before = settledResources();
+        recalculateAndExport();
+        EXPECT_EQ(host.messages.back(), complete);
+        EXPECT_EQ(settledResources(), before);
+    }
+    EXPECT_EQ(readFile(configFile), std::string("former"));
+    EXPECT_EQ(readFile("notes.csv"), cleanNotes);
+    EXPECT_EQ(readFile(logFileName), cleanLog);
+}
+
+// The master reads another instance's levels from its config file: while another program holds
+// that file, only those levels are missing.
+TEST_F(FileFaults, AnotherInstancesConfigFileHeldElsewhereCostsOnlyItsLevels) {
+    addInstance(2);
+    setSource(1, {1, 5, 0}, 2);
+    setText(levelInputBase + 3, "B", 2);
+    CallOptions recalculation;
+    recalculation.updateStartIndex = 0;
+    host.call(1, 2, recalculation);
+    const char otherFile[] = "export_tavimor__1_2_config.cfg";
+    ASSERT_TRUE(readFile(otherFile));
+    recalculateAndExport();
+    std::vector<CsvRecord> both = notes();
+    ASSERT_EQ(both.size(), 7u);
+    EXPECT_EQ(both[6][2], "Title No 1/B");
+    {
+        std::unique_ptr<HeldFile> held = holdFile(otherFile);
+        recalculateAndExport();
+    }
+    EXPECT_EQ(readFile("notes.csv"), cleanNotes);
+    EXPECT_EQ(logLinesStarting("processStudy:INVALID_HANDLE_VALUE").size(), 1u);
+    EXPECT_EQ(host.messages.back(), complete);
+}
+
+#ifndef _WIN32
+// A full disk under the notes file: every row is still tried and logged, the failure is
+// reported instead of success, and the config and log files are whole.
+TEST_F(FileFaults, AFullDiskForTheNotesFileIsReportedAndCostsNothingElse) {
+    setText(inputExportFileName, "/dev/full");
+    ResourceCount before = settledResources();
+    recalculateAndExport();
+    EXPECT_EQ(host.messages.back(), "export:out - error writing output data file : /dev/full");
+    EXPECT_EQ(settledResources(), before);
+    EXPECT_EQ(readFile(configFile), cleanConfig);
+    std::vector<std::string> rowsLogged = logLinesStarting("writeLine");
+    writeFile(logFileName, cleanLog);
+    EXPECT_EQ(rowsLogged, logLinesStarting("writeLine"));
+    EXPECT_EQ(rowsLogged.size(), 7u);
+
+    setText(inputExportFileName, "notes.csv");
+    recalculateAndExport();
+    EXPECT_EQ(readFile("notes.csv"), cleanNotes);
+}
+#endif
+
+}  // namespace
