@@ -47,16 +47,13 @@ void mergeSameStudies(LevelStore& store, StudyInterface* record, HANDLE log, int
     }
 }
 
-// One row per key in byte order of the key; false when a row did not reach the file whole. The
-// members hold the same keys, so the maps walked side by side give the keys of levelKeys sorted,
-// each with its note and its colour.
+// One row per key in byte order of the key; false when a row did not reach the file whole.
+// levelNotes holds the keys of levelKeys, so its order is theirs sorted, and each node holds the
+// level's note and colour.
 bool writeRows(const LevelStore& store, StudyInterface* record, HANDLE output, HANDLE log) {
     bool whole = true;
-    auto color = store.levelColors.begin();
-    for (const auto& [key, note] : store.levelNotes) {
-        if (!writeLine(record, output, note, key, color->second, log)) whole = false;
-        ++color;
-    }
+    for (const auto& [key, level] : store.levelNotes)
+        if (!writeLine(record, output, level.text, key, level.color, log)) whole = false;
     return whole;
 }
 
