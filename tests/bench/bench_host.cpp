@@ -5,6 +5,8 @@
 #include "platform_counters.h"
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -70,4 +72,17 @@ int64_t peakHeapBytesOf(const std::function<void()>& fn) {
     fn();
     counters.tracksHeapBytes = false;
     return counters.peakHeapBytes;
+}
+
+int64_t crlfLinesOf(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return -1;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int64_t lines = 0;
+    for (size_t at = 0; (at = bytes.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+    return lines;
+}
+
+void expectOutcome(benchmark::State& state, bool met, const char* what) {
+    if (!met) state.SkipWithError(what);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 extern "C" void scsf_ExportTavimor(StudyInterface* record);
 
@@ -48,3 +49,8 @@ struct CallCounts {
 
 // The highest heap bytes (both heaps) that fn had in use at once beyond what was in use before.
 int64_t peakHeapBytesOf(const std::function<void()>& fn);
+
+// The CR LF line ends in the file; -1 when it cannot be read.
+int64_t crlfLinesOf(const std::string& name);
+// Marks the benchmark failed when what it measured was not what it meant to.
+void expectOutcome(benchmark::State& state, bool met, const char* what);

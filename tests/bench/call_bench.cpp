@@ -11,10 +11,12 @@ namespace {
 void BM_PlainCall(benchmark::State& state) {
     BenchChart chart;
     chart.host.call(1, 1, CallOptions());
+    size_t messages = chart.host.messages.size();
     CallCounts counts;
     for (auto _ : state) chart.host.call(1, 1, CallOptions());
     counts.report(state);
     state.SetItemsProcessed(state.iterations());
+    expectOutcome(state, chart.host.messages.size() == messages, "a plain call exported");
 }
 BENCHMARK(BM_PlainCall);
 
@@ -26,10 +28,12 @@ void BM_CurrentIndexZeroCall(benchmark::State& state) {
     CallOptions options;
     options.currentIndex = 0;
     chart.host.call(1, 1, options);
+    size_t messages = chart.host.messages.size();
     CallCounts counts;
     for (auto _ : state) chart.host.call(1, 1, options);
     counts.report(state);
     state.SetItemsProcessed(state.iterations());
+    expectOutcome(state, chart.host.messages.size() == messages, "a call at index 0 logged to the host");
 }
 BENCHMARK(BM_CurrentIndexZeroCall);
 
@@ -45,6 +49,8 @@ void BM_RecalcCall(benchmark::State& state) {
     for (auto _ : state) chart.host.call(1, 1, options);
     counts.report(state);
     state.SetItemsProcessed(state.iterations());
+    expectOutcome(state, crlfLinesOf("export_tavimor__1_1_config.cfg") == 3 * (levelSlotLimit - 1),
+                  "the config file lacks lines");
 }
 BENCHMARK(BM_RecalcCall);
 
