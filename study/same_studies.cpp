@@ -26,10 +26,14 @@ void forEachSameName(StudyInterface* record, Visit visit) {
 
 }  // namespace
 
+// The scan ends where the name scans end, tested on the host's own text: a copy that cannot be
+// had would end it early and so lose the study its own position, and the master its menu item.
 int32_t findOwnPosition(StudyInterface* record) {
-    for (int32_t p = 0; !listEndsAt(record, p); ++p)
+    for (int32_t p = 0;; ++p) {
+        const char* name = record->studyNameAt(p);
+        if (name == nullptr || name[0] == '\0') return -1;
         if (record->studyIdAt(record->chartNumber, p) == record->studyId) return p;
-    return -1;
+    }
 }
 
 bool isMasterStudy(StudyInterface* record) {
