@@ -26,7 +26,7 @@ struct BenchDirectory {
 
 // Chart 1 (symbol XYZ, tickSize 0.25, valueFormat 2) with the plug-in instance 1 at position 0,
 // declared, its menu item added, "Export File Name (Data directory)" notes.csv and "Charts with
-// graph" 1; "Log to file" stays No. The host is declared before the directory is left.
+// graph" 1; "Log to file" stays No. The directory comes first, so it goes only after the host.
 struct BenchChart {
     BenchDirectory directory;
     StandinHost host;
