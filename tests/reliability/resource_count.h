@@ -8,8 +8,10 @@
 struct ResourceCount {
     int64_t newBlocks = 0;   // operator new blocks not deleted (the counting allocator's)
     int64_t heapBlocks = 0;  // HeapAlloc calls not matched by a HeapFree; natively only, else 0
-    int64_t handles = 0;     // natively the files the platform layer holds open; on Windows the
-                             // process's handle count
+    // Natively the files the platform layer holds open; on Windows the process's handle count,
+    // which Wine always answers 0: there a file left open shows when it is next opened, as the
+    // study opens every file unshared.
+    int64_t handles = 0;
 };
 
 // The counts now. A HeapAlloc or operator new that was made to fail counts as a block held.
