@@ -92,7 +92,10 @@ void ExportTest::merge(LevelStore& store, float price, const char* note, int32_t
 std::optional<std::string> readFile(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // The whole buffer at once: files of many megabytes are read too, in unoptimised builds.
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 namespace {

@@ -1,4 +1,4 @@
-// csv_reader.cpp: the RFC 4180 reader, one byte at a time.
+// csv_reader.cpp: the RFC 4180 reader, a field at a time.
 #include "csv_reader.h"
 
 std::optional<std::vector<CsvRecord>> readCsv(const std::string& text) {
@@ -9,23 +9,24 @@ std::optional<std::vector<CsvRecord>> readCsv(const std::string& text) {
     while (at < n) {
         std::string field;
         if (text[at] == '"') {
-            for (++at;; ++at) {
-                if (at == n) return std::nullopt;  // the quote is never closed
-                if (text[at] != '"') {
-                    field += text[at];
-                } else if (at + 1 < n && text[at + 1] == '"') {
+            for (++at;;) {
+                size_t quote = text.find('"', at);
+                if (quote == std::string::npos) return std::nullopt;  // the quote is never closed
+                field.append(text, at, quote - at);
+                at = quote + 1;
+                if (at < n && text[at] == '"') {
                     field += '"';
                     ++at;
-                } else {
-                    ++at;
-                    break;
+                    continue;
                 }
+                break;
             }
         } else {
-            for (; at < n && text[at] != ',' && text[at] != '\r' && text[at] != '\n'; ++at) {
-                if (text[at] == '"') return std::nullopt;
-                field += text[at];
-            }
+            size_t end = text.find_first_of(",\r\n\"", at);
+            if (end == std::string::npos) end = n;
+            if (end < n && text[end] == '"') return std::nullopt;  // a quote inside an unquoted field
+            field.assign(text, at, end - at);
+            at = end;
         }
         record.push_back(std::move(field));
         if (at == n) break;
