@@ -9,8 +9,10 @@ build=${BUILD:-$repo/build/native}
 logs=$repo/build/valgrind
 rm -rf "$logs"
 mkdir -p "$logs"
+# Test programs that replace operator new, to count it and make it throw, keep their own: by
+# default valgrind puts its own in its place (their blocks come from malloc, which it watches).
 memcheck=(valgrind --quiet --error-exitcode=99 --leak-check=full --show-leak-kinds=definite,indirect
-          --errors-for-leak-kinds=definite,indirect)
+          --errors-for-leak-kinds=definite,indirect --soname-synonyms=somalloc=nouserintercepts)
 
 # Runs one command under memcheck in a directory; the report goes to logs/NAME.log.
 check() {
@@ -23,9 +25,9 @@ check() {
     fi
 }
 
-# The gtest binaries as ctest runs them: the program and its working directory.
+# The gtest binaries (named *_test) as ctest runs them: the program and its working directory.
 mapfile -t suites < <(ctest --test-dir "$build" --show-only=json-v1 | jq -r --arg bin "$build/bin/" '
-    .tests[] | select(.command[0]? // "" | startswith($bin)) |
+    .tests[] | select(.command[0]? // "" | startswith($bin) and endswith("_test")) |
     [.name, (.properties[] | select(.name == "WORKING_DIRECTORY") | .value), .command[0]] | @tsv')
 [ "${#suites[@]}" -gt 0 ] || { echo "valgrind: no test binaries in $build" >&2; exit 1; }
 
