@@ -4,29 +4,7 @@
 #include "bench_allocator.h"
 #include "platform_counters.h"
 
-#include <chrono>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
-
-namespace fs = std::filesystem;
-
-BenchDirectory::BenchDirectory() : previous(fs::current_path()) {
-    std::random_device random;
-    do {
-        path = fs::temp_directory_path() /
-               ("tavimor-bench-" + std::to_string(random()) + "-" +
-                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007));
-    } while (!fs::create_directory(path));
-    fs::current_path(path);
-}
-
-BenchDirectory::~BenchDirectory() {
-    std::error_code ignored;
-    fs::current_path(previous, ignored);
-    fs::remove_all(path, ignored);
-}
 
 BenchChart::BenchChart() {
     host.studyFunction = &scsf_ExportTavimor;
@@ -75,9 +53,9 @@ int64_t peakHeapBytesOf(const std::function<void()>& fn) {
 }
 
 int64_t crlfLinesOf(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return -1;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::optional<std::string> file = readFile(name);
+    if (!file) return -1;
+    const std::string& bytes = *file;
     int64_t lines = 0;
     for (size_t at = 0; (at = bytes.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
     return lines;

@@ -3,6 +3,7 @@
 
 #include "standin_host.h"
 #include "study_inputs.h"
+#include "test_files.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,22 +14,11 @@
 
 extern "C" void scsf_ExportTavimor(StudyInterface* record);
 
-// A fresh directory under the system's temporary one, the current directory while it lives: the
-// study writes its files into the current directory.
-struct BenchDirectory {
-    std::filesystem::path previous;
-    std::filesystem::path path;
-    BenchDirectory();
-    ~BenchDirectory();
-    BenchDirectory(const BenchDirectory&) = delete;
-    BenchDirectory& operator=(const BenchDirectory&) = delete;
-};
-
 // Chart 1 (symbol XYZ, tickSize 0.25, valueFormat 2) with the plug-in instance 1 at position 0,
 // declared, its menu item added, "Export File Name (Data directory)" notes.csv and "Charts with
 // graph" 1; "Log to file" stays No. The directory comes first, so it goes only after the host.
 struct BenchChart {
-    BenchDirectory directory;
+    TemporaryDirectory directory;
     StandinHost host;
     int32_t menuItemId = 0;
 

@@ -10,8 +10,6 @@
 
 namespace {
 
-void writeFile(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
-
 // The file of the same-named study with ID 2 at position 1 of chart 1.
 const char otherFile[] = "export_tavimor__1_2_config.cfg";
 

@@ -4,31 +4,6 @@
 #include "export_run.h"
 #include "log_file.h"
 
-#include <chrono>
-#include <fstream>
-#include <iterator>
-#include <random>
-#include <sstream>
-
-namespace fs = std::filesystem;
-
-TemporaryDirectory::TemporaryDirectory() : previous(fs::current_path()) {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string base = std::string("tavimor-") + (test != nullptr ? test->test_suite_name() : "test") + "-";
-    std::random_device random;
-    do {
-        path = fs::temp_directory_path() /
-               (base + std::to_string(random()) + "-" +
-                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count() % 1000000007));
-    } while (!fs::create_directory(path));
-    fs::current_path(path);
-}
-
-TemporaryDirectory::~TemporaryDirectory() {
-    std::error_code ignored;
-    fs::current_path(previous, ignored);
-    fs::remove_all(path, ignored);
-}
 
 ExportTest::ExportTest() {
     host.studyFunction = &scsf_ExportTavimor;
@@ -87,15 +62,6 @@ void ExportTest::merge(LevelStore& store, float price, const char* note, int32_t
         updateLevels(store, price, HostString(note), color, HostString(record->inputs.elementAt(inputFillText).textValue()),
                      record, log.handle);
     });
-}
-
-std::optional<std::string> readFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return std::nullopt;
-    // The whole buffer at once: files of many megabytes are read too, in unoptimised builds.
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "level_store.h"
 #include "standin_host.h"
 #include "study_inputs.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,6 @@
 #include <vector>
 
 extern "C" void scsf_ExportTavimor(StudyInterface* record);
-
-// An empty directory made for one test and the current directory while it lives: the study writes
-// its files into the current directory.
-struct TemporaryDirectory {
-    std::filesystem::path previous;
-    std::filesystem::path path;
-    TemporaryDirectory();
-    ~TemporaryDirectory();
-};
 
 // Chart 1 (symbol XYZ, tickSize 0.25, valueFormat 2) with the instance 1 at position 0, its
 // inputs as its defaults call declares them but for "Export File Name (Data directory)" notes.csv
@@ -54,8 +46,6 @@ protected:
     void merge(LevelStore& store, float price, const char* note, int32_t color);
 };
 
-// The file's bytes; no value when it cannot be read.
-std::optional<std::string> readFile(const std::string& name);
 // The lines of the log file, each without its CR LF; a last line without one is kept as it is.
 std::vector<std::string> logLines();
 // The lines of the log file that begin with the prefix.

@@ -15,10 +15,6 @@ const char header[] =
     "\"Notification Enabled\",\"Sound Notification Enabled\",\"Notification Is Repeatable\","
     "\"Delay Before Repeating\",\"Subscribing Offset\",\"Notification Sound\"\r\n";
 
-void writeFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-}
-
 // Whether nobody holds the file: a second opener with share mode 0 would be refused.
 bool released(const char* name) {
     FileHandle probe(CreateFileA(name, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -8,10 +8,6 @@
 
 const char configFile[] = "export_tavimor__1_1_config.cfg";
 
-void writeFile(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 ReliabilityTest::ReliabilityTest() {
     StandinStudy& values = host.addStudy(1, 5, false);
     values.name = "Values";

@@ -28,4 +28,3 @@ protected:
 
 extern const char configFile[];  // instance 1's: "export_tavimor__1_1_config.cfg"
 
-void writeFile(const std::string& name, const std::string& bytes);

@@ -16,7 +16,7 @@ struct CallBoundary : StudyTest {
 TEST_F(CallBoundary, TheCommonCallAllocatesNothingAndOpensNoFile) {
     call(atIndexZero());
     call(fullRecalculation());
-    writeFileBytes("exporttavimor.log", "");
+    writeFile("exporttavimor.log", "");
     host.setYesNo(input("Log to file"), true);
     host.timeMicros = microsAt(12, 0, 3);
     for (bool scheduled : {true, false}) {
@@ -35,14 +35,14 @@ TEST_F(CallBoundary, TheCommonCallAllocatesNothingAndOpensNoFile) {
 #endif
         EXPECT_EQ(record().scheduledTaskFlag, scheduled ? 1 : 7);
     }
-    EXPECT_EQ(fileBytes("exporttavimor.log"), std::string());
+    EXPECT_EQ(readFile("exporttavimor.log"), std::string());
 }
 
 #ifndef _WIN32
 // Steps 1 to 3 each hold the log file for their whole run, also when they write nothing to it;
 // the full recalculation opens the config file besides.
 TEST_F(CallBoundary, EachMenuStepOpensTheLogFileOnceAndClosesIt) {
-    writeFileBytes("exporttavimor.log", "");
+    writeFile("exporttavimor.log", "");
     host.setYesNo(input("Scheduled task"), false);
     const std::pair<const char*, CallOptions> steps[] = {
         {"last call", lastCall()}, {"index 0", atIndexZero()}, {"full recalculation", fullRecalculation()}};
@@ -82,7 +82,7 @@ struct BusyCall : CallBoundary {
         setPersistent(menuItemIdKey, menuItemId);
         setPersistent(lastScheduledExportKey, scheduleDue ? 43200 : 43210);
         host.timeMicros = microsAt(12, 0, 10);
-        writeFileBytes("exporttavimor.log", "");
+        writeFile("exporttavimor.log", "");
     }
 };
 

@@ -14,7 +14,7 @@ struct ConfigFile : StudyTest {
     }
     std::optional<std::string> rewritten() {
         call(fullRecalculation());
-        return fileBytes("export_tavimor__1_1_config.cfg");
+        return readFile("export_tavimor__1_1_config.cfg");
     }
 };
 
@@ -86,13 +86,13 @@ TEST_F(ConfigFile, ARewriteWithNoSetSlotEmptiesAFileThatHeldRecords) {
 
 // Held by another program, the file keeps its bytes; the call goes on to its other steps.
 TEST_F(ConfigFile, AFileHeldElsewhereKeepsItsBytesAndTheCallGoesOn) {
-    writeFileBytes("export_tavimor__1_1_config.cfg", "kept");
+    writeFile("export_tavimor__1_1_config.cfg", "kept");
     setSlot(1, 2, 5, 0);
     {
         std::unique_ptr<HeldFile> held = holdFile("export_tavimor__1_1_config.cfg");
         call(fullRecalculation());
     }
-    EXPECT_EQ(fileBytes("export_tavimor__1_1_config.cfg"), std::string("kept"));
+    EXPECT_EQ(readFile("export_tavimor__1_1_config.cfg"), std::string("kept"));
     EXPECT_EQ(persistent(lastScheduledExportKey), 43200);
 }
 
@@ -100,8 +100,8 @@ TEST_F(ConfigFile, EachInstanceWritesAFileNamedByChartAndStudyId) {
     addInstances(3, {4, 9});
     call(fullRecalculation(), 3, 4);
     call(fullRecalculation(), 3, 9);
-    EXPECT_TRUE(fileBytes("export_tavimor__3_4_config.cfg"));
-    EXPECT_TRUE(fileBytes("export_tavimor__3_9_config.cfg"));
+    EXPECT_TRUE(readFile("export_tavimor__3_4_config.cfg"));
+    EXPECT_TRUE(readFile("export_tavimor__3_9_config.cfg"));
 }
 
 int32_t tenTimesPosition(int32_t, int32_t position) { return 10 * position; }

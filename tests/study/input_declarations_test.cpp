@@ -117,7 +117,7 @@ TEST_F(DefaultsCall, TakesTheMenuItemIdAndRunsNoStep) {
     EXPECT_TRUE(host.removals.empty());
     EXPECT_TRUE(host.menuItems.empty());
     EXPECT_EQ(persistent.count(lastScheduledExportKey), 0u);
-    EXPECT_FALSE(fileBytes("export_tavimor__1_1_config.cfg"));
+    EXPECT_FALSE(readFile("export_tavimor__1_1_config.cfg"));
 }
 
 // With too few elements every declaration past the end lands on the last one (or on the default

@@ -21,35 +21,35 @@ TEST_F(LogFile, LinesBeforeTheFileExistsAreLost) {
     call(fullRecalculation());
     call(lastCall());
     call(atIndexZero());
-    EXPECT_FALSE(fileBytes("exporttavimor.log"));
+    EXPECT_FALSE(readFile("exporttavimor.log"));
 }
 
 TEST_F(LogFile, AFullRecalculationAppendsToTheFileThatExists) {
-    writeFileBytes("exporttavimor.log", "earlier\r\n");
+    writeFile("exporttavimor.log", "earlier\r\n");
     logToFile(true);
     call(fullRecalculation());
-    EXPECT_EQ(fileBytes("exporttavimor.log"), "earlier\r\n" + recalculationLine);
+    EXPECT_EQ(readFile("exporttavimor.log"), "earlier\r\n" + recalculationLine);
     call(fullRecalculation());
-    EXPECT_EQ(fileBytes("exporttavimor.log"), "earlier\r\n" + recalculationLine + recalculationLine);
+    EXPECT_EQ(readFile("exporttavimor.log"), "earlier\r\n" + recalculationLine + recalculationLine);
 }
 
 TEST_F(LogFile, LogToFileNoLeavesTheFileAsItWas) {
-    writeFileBytes("exporttavimor.log", "earlier\r\n");
+    writeFile("exporttavimor.log", "earlier\r\n");
     call(fullRecalculation());
     call(atIndexZero());
     call(lastCall());
-    EXPECT_EQ(fileBytes("exporttavimor.log"), std::string("earlier\r\n"));
+    EXPECT_EQ(readFile("exporttavimor.log"), std::string("earlier\r\n"));
 }
 
 // Held by another program, the file gets none of the step's lines, and nothing reports it.
 TEST_F(LogFile, AFileHeldElsewhereLosesTheLinesQuietly) {
-    writeFileBytes("exporttavimor.log", "");
+    writeFile("exporttavimor.log", "");
     logToFile(true);
     {
         std::unique_ptr<HeldFile> held = holdFile("exporttavimor.log");
         call(fullRecalculation());
     }
-    EXPECT_EQ(fileBytes("exporttavimor.log"), std::string());
+    EXPECT_EQ(readFile("exporttavimor.log"), std::string());
     EXPECT_EQ(host.messages, (std::vector<std::string>{"exporttavimor::new master for study 1 adding menu"}));
 }
 
@@ -60,8 +60,8 @@ struct LogRecord {
 };
 
 TEST(WriteLogLine, ReadsLogToFileForEveryLine) {
-    ScratchDirectory scratch;
-    writeFileBytes("exporttavimor.log", "");
+    TemporaryDirectory scratch;
+    writeFile("exporttavimor.log", "");
     LogRecord log;
     {
         FileHandle file(openLogForAppend());
@@ -73,28 +73,28 @@ TEST(WriteLogLine, ReadsLogToFileForEveryLine) {
         log.logToFile(true);
         logLine(&log.record, file.handle, "fourth %s", "%s");
     }
-    EXPECT_EQ(fileBytes("exporttavimor.log"), std::string("first\r\nfourth %s\r\n"));
+    EXPECT_EQ(readFile("exporttavimor.log"), std::string("first\r\nfourth %s\r\n"));
 }
 
 TEST(WriteLogLine, AnEmptyMessageIsALineOfItsOwn) {
-    ScratchDirectory scratch;
-    writeFileBytes("exporttavimor.log", "");
+    TemporaryDirectory scratch;
+    writeFile("exporttavimor.log", "");
     LogRecord log;
     log.logToFile(true);
     {
         FileHandle file(openLogForAppend());
         writeLogLine(HostString(), &log.record, file.handle);
     }
-    EXPECT_EQ(fileBytes("exporttavimor.log"), std::string("\r\n"));
+    EXPECT_EQ(readFile("exporttavimor.log"), std::string("\r\n"));
 }
 
 TEST(EmptyLogFile, CreatesTheFileOrCutsItToNothing) {
-    ScratchDirectory scratch;
+    TemporaryDirectory scratch;
     emptyLogFile();
-    EXPECT_EQ(fileBytes("exporttavimor.log"), std::string());
-    writeFileBytes("exporttavimor.log", "earlier\r\n");
+    EXPECT_EQ(readFile("exporttavimor.log"), std::string());
+    writeFile("exporttavimor.log", "earlier\r\n");
     emptyLogFile();
-    EXPECT_EQ(fileBytes("exporttavimor.log"), std::string());
+    EXPECT_EQ(readFile("exporttavimor.log"), std::string());
 }
 
 #ifndef _WIN32

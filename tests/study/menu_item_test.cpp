@@ -112,7 +112,7 @@ TEST_F(MenuItem_, AFormerMasterLetsItsItemGoAndTheNewMasterAddsItsOwn) {
     EXPECT_EQ(persistent(menuItemIdKey, 1, 5), -1);
     EXPECT_TRUE(host.removals.empty());
     EXPECT_FALSE(host.menuItems[0].removed);
-    EXPECT_TRUE(fileBytes("export_tavimor__1_5_config.cfg"));
+    EXPECT_TRUE(readFile("export_tavimor__1_5_config.cfg"));
 
     call(fullRecalculation(), 1, 3);
     EXPECT_EQ(takeMessages(), (Lines{"exporttavimor::new master for study 3 adding menu"}));

@@ -43,18 +43,18 @@ Answers answersFor(const FakeChart& layout, int32_t studyId) {
     Answers answers;
     answers.master = isMasterStudy(&record);
     answers.same = hasSameStudies(&record);
-    writeFileBytes("exporttavimor.log", "");
+    writeFile("exporttavimor.log", "");
     {
         FileHandle log(openLogForAppend());
         answers.positions = getSameStudies(&record, log.handle);
     }
-    answers.logged = fileBytes("exporttavimor.log").value_or("<no log>");
+    answers.logged = readFile("exporttavimor.log").value_or("<no log>");
     chart = nullptr;
     return answers;
 }
 
 struct SameStudies : ::testing::Test {
-    ScratchDirectory scratch;
+    TemporaryDirectory scratch;
 };
 
 using Positions = std::vector<int32_t>;

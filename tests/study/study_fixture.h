@@ -4,6 +4,7 @@
 
 #include "standin_host.h"
 #include "study_function.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -17,48 +18,12 @@
 #include <string>
 #include <vector>
 
-// The study writes its files into the current directory: each test works in a fresh one, which
-// is removed afterwards.
-struct ScratchDirectory {
-    std::filesystem::path previous;
-    std::filesystem::path path;
-
-    ScratchDirectory() {
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("tavimor-") + test->test_suite_name() + "-" + test->name() + "-" +
-                           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
-        for (char& c : name)
-            if (c == '/') c = '_';
-        previous = std::filesystem::current_path();
-        path = std::filesystem::temp_directory_path() / name;
-        std::filesystem::create_directories(path);
-        std::filesystem::current_path(path);
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        std::filesystem::current_path(previous, ignored);
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
-// The bytes of a file, or no value when it does not exist.
-inline std::optional<std::string> fileBytes(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void writeFileBytes(const std::string& name, const std::string& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
 constexpr int64_t microsAt(int hours, int minutes, int seconds) {
     return ((hours * 60LL + minutes) * 60 + seconds) * 1000000LL;
 }
 
 struct StudyTest : ::testing::Test {
-    ScratchDirectory scratch;  // first in, last out: the host releases its files before
+    TemporaryDirectory scratch;  // first in, last out: the host releases its files before
     StandinHost host;
 
     StudyTest() { host.studyFunction = &scsf_ExportTavimor; }
