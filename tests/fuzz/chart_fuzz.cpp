@@ -1,6 +1,7 @@
 // chart_fuzz.cpp: a chart decoded from the bytes (settings, level inputs and drawings whose
-// prices, tickSize and texts may be anything), exported once; then the level inputs written to
-// the config file and read back must give the levels the inputs give.
+// prices, tickSize and texts may be anything), exported once, maybe with one heap allocation
+// failing; then the level inputs written to the config file and read back must give the levels
+// the inputs give.
 #include "fuzz_export.h"
 
 #include "config_file.h"
@@ -49,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz.setYesNo(inputImportSinglePrint, (flags & 2) == 0);
     fuzz.setYesNo(inputFillSinglePrint, (flags & 4) == 0);
     fuzz.setYesNo(inputLogToFile, (flags & 8) == 0);
+    // With bit 4, one process-heap allocation of the export fails.
+    uint64_t failingAllocation = (flags & 0x10) != 0 ? in.word() % 4096 + 1 : 0;
     chart.tickSize = in.number();
     chart.valueFormat = static_cast<int32_t>(in.byte() % 12) - 1;  // -1 and 10 print with %g
     for (int32_t text : {inputSymbol, inputHighSuffix, inputLowSuffix, inputFillText, inputMultilevelSeparator})
@@ -82,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     fuzz.host.chart(2)->tickSize = chart.tickSize;
 
-    fuzz.exportAndCheck();
+    fuzz.exportAndCheck(failingAllocation);
+    if (failingAllocation > 0) return 0;
 
     // The round trip through the config file of this instance, read back at its own position.
     fuzz.host.runAs(1, 1, [](StudyInterface* record) { writeConfig(levelInputBase, levelSlotLimit, record); });

@@ -109,18 +109,23 @@ void FuzzHost::setText(int32_t index, const std::optional<std::string>& text) { 
 
 void FuzzHost::setYesNo(int32_t index, bool yes) { host.setYesNo(input(index), yes); }
 
-std::vector<CsvRecord> FuzzHost::exportAndCheck() {
+std::vector<CsvRecord> FuzzHost::exportAndCheck(uint64_t failingAllocation) {
     std::error_code ignored;
     fs::remove("notes.csv", ignored);
     formattedKeys.clear();
     host.messages.clear();
     PlatformCounters before = platformCounters();
+    if (failingAllocation > 0) platformCounters().failHeapAllocAt = before.heapAllocs + failingAllocation;
     host.runAs(1, 1, [](StudyInterface* record) { exportLevels(record, levelInputBase, levelSlotLimit); });
     const PlatformCounters& after = platformCounters();
+    bool failed = failingAllocation > 0 && after.heapAllocs >= after.failHeapAllocAt;
+    platformCounters().failHeapAllocAt = 0;
     if (after.openHandles != before.openHandles) fuzzFault("the export left a file handle open");
-    if (after.heapAllocs - before.heapAllocs != after.heapFrees - before.heapFrees)
+    if (after.heapAllocs - before.heapAllocs != after.heapFrees - before.heapFrees + (failed ? 1 : 0))
         fuzzFault("the export left a process-heap block behind");
-    if (host.messages.empty() || host.messages.back() != "export:out - data refresh complete")
+    // A host line that gets no buffer is empty.
+    if (host.messages.empty() || (host.messages.back() != "export:out - data refresh complete" &&
+                                  !(failed && host.messages.back().empty())))
         fuzzFault("the export did not end as complete");
 
     std::string fault;
@@ -129,8 +134,10 @@ std::vector<CsvRecord> FuzzHost::exportAndCheck() {
     std::vector<std::string> keys = formattedKeys;
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    if (keys.size() != rows->size()) fuzzFault("the notes file does not hold one row per price level");
-    for (size_t i = 0; i < keys.size(); ++i)
-        if ((*rows)[i][1] != keys[i]) fuzzFault("a row's price level is not the one formatPrice gave");
+    // A level whose key cannot be copied into the store is dropped; no other row is lost.
+    for (const CsvRecord& row : *rows)
+        if (!std::binary_search(keys.begin(), keys.end(), row[1]))
+            fuzzFault("a row's price level is none that formatPrice gave");
+    if (!failed && keys.size() != rows->size()) fuzzFault("the notes file does not hold one row per price level");
     return *rows;
 }

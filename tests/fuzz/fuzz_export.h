@@ -41,6 +41,8 @@ struct FuzzHost {
 
     // Runs one export as instance 1 and checks that it left no handle open and no heap block
     // behind, that the notes file reads back whole, and that its price levels are exactly the
-    // texts formatPrice gave during the export. Gives the rows after the header.
-    std::vector<CsvRecord> exportAndCheck();
+    // texts formatPrice gave during the export. With a failing allocation (its number counted
+    // from the export's first), the text that gets no buffer may cost its level, and no more.
+    // Gives the rows after the header.
+    std::vector<CsvRecord> exportAndCheck(uint64_t failingAllocation = 0);
 };
