@@ -3,8 +3,8 @@
 
 #include <chrono>
 #include <fstream>
-#include <iterator>
 #include <random>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -27,7 +27,10 @@ TemporaryDirectory::~TemporaryDirectory() {
 std::optional<std::string> readFile(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
     if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // The whole buffer at once: files of many megabytes are read too, in unoptimised builds.
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 void writeFile(const std::string& name, const std::string& bytes) {
