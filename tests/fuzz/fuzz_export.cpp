@@ -124,8 +124,8 @@ std::vector<CsvRecord> FuzzHost::exportAndCheck(uint64_t failingAllocation) {
     if (after.heapAllocs - before.heapAllocs != after.heapFrees - before.heapFrees + (failed ? 1 : 0))
         fuzzFault("the export left a process-heap block behind");
     // A host line that gets no buffer is empty.
-    if (host.messages.empty() || (host.messages.back() != "export:out - data refresh complete" &&
-                                  !(failed && host.messages.back().empty())))
+    if (host.messages.empty() ||
+        (host.messages.back() != "export:out - data refresh complete" && !(failed && host.messages.back().empty())))
         fuzzFault("the export did not end as complete");
 
     std::string fault;

@@ -31,9 +31,9 @@ TEST(CsvReader, ReadsQuotedFieldsWithDoubledQuotesAndLineBreaks) {
 
 TEST(CsvReader, RefusesWhatNoWriterOfTheFormatWrites) {
     for (const char* text : {
-             "\"open",             // a quote never closed
-             "a\"b\r\n",           // a quote inside an unquoted field
-             "\"a\"b\r\n",         // text after the closing quote
+             "\"open",      // a quote never closed
+             "a\"b\r\n",    // a quote inside an unquoted field
+             "\"a\"b\r\n",  // text after the closing quote
              "\"a\" \r\n",
              "a\nb\r\n",           // a line feed alone outside quotes
              "a\rb\r\n",           // a carriage return alone

@@ -27,4 +27,3 @@ protected:
 };
 
 extern const char configFile[];  // instance 1's: "export_tavimor__1_1_config.cfg"
-

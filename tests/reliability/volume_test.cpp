@@ -3,8 +3,6 @@
 // the call is left behind.
 #include "reliability_fixture.h"
 
-#include "log_file.h"
-
 #include <map>
 
 namespace {
