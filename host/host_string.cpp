@@ -140,6 +140,4 @@ HostString operator+(const HostString& left, const char* right) {
     return result;
 }
 
-int compareHostStrings(const HostString& left, const HostString& right) {
-    return strcmp(left.chars(), right.chars());
-}
+int compareHostStrings(const HostString& left, const HostString& right) { return strcmp(left.chars(), right.chars()); }

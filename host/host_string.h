@@ -26,10 +26,10 @@ extern char hostEmptyText[1];
 void freeText(char* buffer);
 
 struct HostString {
-    char* data;       // the text, zero-terminated; emptyText when nothing is owned; NULL reads as ""
-    int32_t owned;    // 1 when data is this string's process-heap buffer, to be freed by it
-    int32_t modified; // 1 once changed; kept by the rules of each operation, never read here
-    char* emptyText;  // the constructing module's static empty text
+    char* data;        // the text, zero-terminated; emptyText when nothing is owned; NULL reads as ""
+    int32_t owned;     // 1 when data is this string's process-heap buffer, to be freed by it
+    int32_t modified;  // 1 once changed; kept by the rules of each operation, never read here
+    char* emptyText;   // the constructing module's static empty text
 
     HostString() : data(hostEmptyText), owned(0), modified(0), emptyText(hostEmptyText) {}
     HostString(const char* text);
@@ -66,10 +66,6 @@ HostString operator+(const HostString& left, const char* right);
 
 // Byte order of the texts (strcmp over unsigned bytes), a NULL text read as "".
 int compareHostStrings(const HostString& left, const HostString& right);
-inline bool operator<(const HostString& left, const HostString& right) {
-    return compareHostStrings(left, right) < 0;
-}
-inline bool operator==(const HostString& left, const HostString& right) {
-    return compareHostStrings(left, right) == 0;
-}
+inline bool operator<(const HostString& left, const HostString& right) { return compareHostStrings(left, right) < 0; }
+inline bool operator==(const HostString& left, const HostString& right) { return compareHostStrings(left, right) == 0; }
 inline bool operator!=(const HostString& left, const HostString& right) { return !(left == right); }

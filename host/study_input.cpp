@@ -12,17 +12,31 @@ enum class Storage { None, Int, Float, Days, TimeOfDay, TimeOfDayWithWord, Doubl
 
 Storage storageOf(uint8_t kind) {
     switch (kind) {
-    case 1: case 3: case 4: case 6: case 11: case 13: case 14: case 15: case 16: case 17: case 19:
-    case 22: case 24: return Storage::Int;
+    case 1:
+    case 3:
+    case 4:
+    case 6:
+    case 11:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 19:
+    case 22:
+    case 24: return Storage::Int;
     case 2: return Storage::Float;
     case 8: return Storage::Days;
     case 9: return Storage::TimeOfDay;
     case 25: return Storage::TimeOfDayWithWord;
-    case 10: case 23: return Storage::Double;
+    case 10:
+    case 23: return Storage::Double;
     case 18: return Storage::Ref;
     case 20: return Storage::RefTail;
     case 21: return Storage::RefHead;
-    case 26: case 27: case 28: return Storage::Text;
+    case 26:
+    case 27:
+    case 28: return Storage::Text;
     default: return Storage::None;
     }
 }
@@ -89,7 +103,9 @@ bool StudyInput::yesNoValue() const {
     switch (storageOf(kind)) {
     case Storage::Int: return word(0) != 0;
     case Storage::Float: return floatValue() != 0;
-    case Storage::Days: case Storage::TimeOfDay: case Storage::TimeOfDayWithWord:
+    case Storage::Days:
+    case Storage::TimeOfDay:
+    case Storage::TimeOfDayWithWord:
     case Storage::Double: return doubleValue() != 0;
     default: return kind == YesNoInput && word(0) != 0;
     }
@@ -102,7 +118,8 @@ int32_t StudyInput::intValue() const {
     case Storage::Float: return roundFloat(floatValue());
     case Storage::Double: return kind == 23 ? roundDouble(doubleValue()) : 0;
     case Storage::Days: return wholeDays(doubleValue());
-    case Storage::TimeOfDay: case Storage::TimeOfDayWithWord: return secondsOfDay(doubleValue());
+    case Storage::TimeOfDay:
+    case Storage::TimeOfDayWithWord: return secondsOfDay(doubleValue());
     default: return 0;
     }
 }
@@ -129,12 +146,12 @@ SubgraphRef StudyInput::subgraphRefValue() const {
         case Storage::RefHead: ref = {word(0), word(1), 0}; break;
         case Storage::Int: all(word(0)); break;
         case Storage::Float: all(roundFloat(floatValue())); break;
-        case Storage::Double: if (kind == 23) all(roundDouble(doubleValue())); break;
+        case Storage::Double:
+            if (kind == 23) all(roundDouble(doubleValue()));
+            break;
         case Storage::Days: ref.chartNumber = wholeDays(doubleValue()); break;
         case Storage::TimeOfDay: ref.chartNumber = secondsOfDay(doubleValue()); break;
-        case Storage::TimeOfDayWithWord:
-            ref = {secondsOfDay(doubleValue()), word(2), word(2)};
-            break;
+        case Storage::TimeOfDayWithWord: ref = {secondsOfDay(doubleValue()), word(2), word(2)}; break;
         default: break;
         }
     }

@@ -28,13 +28,13 @@ struct StudyInput {
     // over the first two, a SubgraphRef over all three, or ownsText (a byte in the first word)
     // with the text pointer over the second and third.
     alignas(4) unsigned char value[12] = {};
-    int32_t lowerBound = 0;                   // written by the study for integer inputs
+    int32_t lowerBound = 0;  // written by the study for integer inputs
     int32_t upperBound = 0;
-    int32_t setListOptionsArg = 0;            // the first argument of setListOptions
+    int32_t setListOptionsArg = 0;  // the first argument of setListOptions
     // Host: sets a custom list's options from one text, "a;b;c"; the text is the study's and
     // is read only during the call. NULL when the host offers none.
     void (*setListOptions)(int32_t arg, const char* options) = nullptr;
-    const char* selectedOption = nullptr;     // host-kept text of the chosen option; NULL reads ""
+    const char* selectedOption = nullptr;  // host-kept text of the chosen option; NULL reads ""
 
     StudyInput() = default;
     StudyInput(const StudyInput&) = delete;

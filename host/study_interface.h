@@ -33,29 +33,29 @@ struct StudyInterface {
     // A line for the host's message log; the text is the study's, read during the call. The
     // study passes flag 0. Result ignored.
     int32_t (*logMessage)(const char* text, int32_t flag) = nullptr;
-    int32_t isLastCall = 0;        // non-zero on the host's last call of this instance
-    int32_t isDefaultsCall = 0;    // non-zero on the call in which the study declares itself
-    int32_t scheduledTaskFlag = 0; // host flag; the study writes 0 and 1 around its schedule check
+    int32_t isLastCall = 0;         // non-zero on the host's last call of this instance
+    int32_t isDefaultsCall = 0;     // non-zero on the call in which the study declares itself
+    int32_t scheduledTaskFlag = 0;  // host flag; the study writes 0 and 1 around its schedule check
     // The name of the study at a position of this instance's chart, counted from 0; NULL or ""
     // past the last one. The text stays the host's: the study copies it and never frees it.
     const char* (*studyNameAt)(int32_t position) = nullptr;
-    HostString studyDisplayName;   // assigned by the study in the defaults call; freed by the host
-    InputArray inputs;             // the study's inputs, kept by the host across calls
+    HostString studyDisplayName;        // assigned by the study in the defaults call; freed by the host
+    InputArray inputs;                  // the study's inputs, kept by the host across calls
     const char* chartSymbol = nullptr;  // the host's text; NULL reads as ""
-    HostString studyDescription;   // assigned by the study in the defaults call; freed by the host
-    int32_t initSetting2 = 0;      // host setting; the study writes 0 in the defaults call
-    int32_t currentIndex = 0;      // the host's current element index on this chart
+    HostString studyDescription;        // assigned by the study in the defaults call; freed by the host
+    int32_t initSetting2 = 0;           // host setting; the study writes 0 in the defaults call
+    int32_t currentIndex = 0;           // the host's current element index on this chart
     // Fills the record with the index-th drawing of that kind on that chart and answers non-zero;
     // 0 when there is none. Texts the host writes into the record are its process-heap copies.
     int32_t (*readUserDrawing)(int32_t chart, int32_t kind, UserDrawing* drawing, int32_t index) = nullptr;
-    float tickSize = 0;            // the chart's price step
-    int32_t valueFormat = 0;       // the host's price format code, passed to formatPrice
+    float tickSize = 0;       // the chart's price step
+    int32_t valueFormat = 0;  // the host's price format code, passed to formatPrice
     // The price as display text. The host builds the result in storage the study provides; the
     // study destroys it, freeing an owned buffer on the process heap.
     HostString (*formatPrice)(double value, int32_t format) = nullptr;
     // The name of a study by chart and ID; "" when none. Returned like formatPrice's result.
     HostString (*studyNameById)(int32_t chart, int32_t studyId) = nullptr;
-    int32_t studyId = 0;           // this instance's ID on its chart
+    int32_t studyId = 0;  // this instance's ID on its chart
     // Fills the values of the referenced subgraph; size below 1 when it has none. Both records
     // are the study's and are used only during the call. Result ignored.
     int32_t (*fetchSubgraphValues)(SubgraphRef* ref, SubgraphValues* values) = nullptr;
@@ -66,9 +66,9 @@ struct StudyInterface {
     int32_t (*addMenuItem)(int32_t chart, const char* text) = nullptr;
     // Removes a chart menu item; any ID may come, 0 and negative ones included. Result ignored.
     int32_t (*removeMenuItem)(int32_t chart, int32_t id) = nullptr;
-    int32_t chosenMenuItemId = 0;  // the menu item the trader chose for this call; 0 when none
-    uint8_t menuItemFlag = 0;      // host flag; the study writes 1 right before each addMenuItem
-    int64_t currentTimeMicros = 0; // the current date and time in microseconds
+    int32_t chosenMenuItemId = 0;   // the menu item the trader chose for this call; 0 when none
+    uint8_t menuItemFlag = 0;       // host flag; the study writes 1 right before each addMenuItem
+    int64_t currentTimeMicros = 0;  // the current date and time in microseconds
     // The host's integer for this instance under the key, valid for the rest of the call.
     int32_t* (*persistentInt)(int32_t key) = nullptr;
 };

@@ -16,16 +16,16 @@ enum DrawingKind : int32_t {
 // calls (freeing what it wrote before); the study frees what the texts own only when it destroys
 // the record, auxText2 first, then auxText1, then text.
 struct UserDrawing {
-    int32_t hostHeader = 1000;          // host field: set to 1000 on construction
-    float price1 = 1.17549435e-38f;     // a line's or ray's price; one edge of a rectangle
-    float price2 = 1.17549435e-38f;     // the other edge of a rectangle
-    int32_t lineColor = static_cast<int32_t>(0xff000000u);  // 0x00BBGGRR of a line or ray
-    HostString text;                    // the drawing's text; NULL data reads as ""
-    int32_t hostStyle = 3;              // host field: set to 3 on construction
-    int32_t dllVersion = 2784;          // the number scdll_DLLVersion answers
-    HostString auxText1;                // host text; the study only destroys it
+    int32_t hostHeader = 1000;                                // host field: set to 1000 on construction
+    float price1 = 1.17549435e-38f;                           // a line's or ray's price; one edge of a rectangle
+    float price2 = 1.17549435e-38f;                           // the other edge of a rectangle
+    int32_t lineColor = static_cast<int32_t>(0xff000000u);    // 0x00BBGGRR of a line or ray
+    HostString text;                                          // the drawing's text; NULL data reads as ""
+    int32_t hostStyle = 3;                                    // host field: set to 3 on construction
+    int32_t dllVersion = 2784;                                // the number scdll_DLLVersion answers
+    HostString auxText1;                                      // host text; the study only destroys it
     int32_t secondColor = static_cast<int32_t>(0xff000000u);  // 0x00BBGGRR of a rectangle
-    HostString auxText2;                // host text; the study only destroys it
+    HostString auxText2;                                      // host text; the study only destroys it
 
     UserDrawing() = default;
     UserDrawing(const UserDrawing&) = delete;

@@ -12,9 +12,9 @@
 #ifndef NOMINMAX
 #define NOMINMAX  // keep std::min and std::max usable
 #endif
-#include <windows.h>
 #include <stdio.h>
 #include <string.h>
+#include <windows.h>
 
 #else
 
@@ -47,8 +47,8 @@ typedef int BOOL;
 // another process) that Windows would refuse is refused with INVALID_HANDLE_VALUE. CREATE_ALWAYS
 // empties the file only once the lock is held. A directory is never opened; a device is opened
 // without a lock.
-HANDLE CreateFileA(const char* name, DWORD access, DWORD shareMode, void* security,
-                   DWORD disposition, DWORD flags, HANDLE templateFile);
+HANDLE CreateFileA(const char* name, DWORD access, DWORD shareMode, void* security, DWORD disposition, DWORD flags,
+                   HANDLE templateFile);
 // Writes all bytes or fails (FALSE); *written, when given, receives what reached the file.
 BOOL WriteFile(HANDLE file, const void* bytes, DWORD count, DWORD* written, void* overlapped);
 BOOL ReadFile(HANDLE file, void* bytes, DWORD count, DWORD* read, void* overlapped);

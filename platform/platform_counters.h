@@ -5,10 +5,10 @@
 #include <cstdint>
 
 struct PlatformCounters {
-    uint64_t heapAllocs = 0;   // HeapAlloc calls, failed ones included
-    uint64_t heapFrees = 0;    // HeapFree calls with a non-NULL block
-    uint64_t fileOpens = 0;    // CreateFileA calls
-    int64_t openHandles = 0;   // handles CreateFileA gave that are not closed yet
+    uint64_t heapAllocs = 0;  // HeapAlloc calls, failed ones included
+    uint64_t heapFrees = 0;   // HeapFree calls with a non-NULL block
+    uint64_t fileOpens = 0;   // CreateFileA calls
+    int64_t openHandles = 0;  // handles CreateFileA gave that are not closed yet
     // When above 0, the HeapAlloc call with this number (counted from 1 by heapAllocs) fails.
     uint64_t failHeapAllocAt = 0;
     // While set, trackHeapBlock keeps the two byte counts below. Off by default, as asking the C

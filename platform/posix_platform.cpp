@@ -2,15 +2,15 @@
 #include "platform.h"
 #include "platform_counters.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 PlatformCounters& platformCounters() {
     static PlatformCounters counters;
@@ -33,8 +33,7 @@ static int fdOf(HANDLE handle) {
     return static_cast<int>(reinterpret_cast<intptr_t>(handle) - 1);
 }
 
-HANDLE CreateFileA(const char* name, DWORD access, DWORD shareMode, void*, DWORD disposition,
-                   DWORD, HANDLE) {
+HANDLE CreateFileA(const char* name, DWORD access, DWORD shareMode, void*, DWORD disposition, DWORD, HANDLE) {
     platformCounters().fileOpens++;
     if (name == nullptr || name[0] == '\0') return INVALID_HANDLE_VALUE;
     bool reads = (access & GENERIC_READ) != 0;
@@ -66,8 +65,7 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD shareMode, void*, DWORD
         return INVALID_HANDLE_VALUE;
     }
     // Truncate only under the lock, so a refused opener never empties another's file.
-    if ((disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING) && regular &&
-        ftruncate(fd, 0) != 0) {
+    if ((disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING) && regular && ftruncate(fd, 0) != 0) {
         close(fd);
         return INVALID_HANDLE_VALUE;
     }

@@ -7,7 +7,7 @@
 #include <vector>
 
 struct StandinDrawing {
-    int32_t kind = 3;                 // DrawingKind: 3 line, 40 ray, 26 rectangle
+    int32_t kind = 3;  // DrawingKind: 3 line, 40 ray, 26 rectangle
     float price1 = 0;
     float price2 = 0;                 // equal to price1 for lines and rays
     int32_t color = 0;                // both lineColor and secondColor
@@ -20,7 +20,7 @@ struct StandinStudy {
     int32_t id = 0;
     std::optional<std::string> name;  // for a plug-in instance: absent means its display name
     bool plugin = false;
-    int32_t inputCount = 128;         // input elements the host gives a plug-in instance
+    int32_t inputCount = 128;  // input elements the host gives a plug-in instance
     std::vector<std::vector<float>> subgraphs;
     PluginInstance* instance = nullptr;  // the host's state of a plug-in instance
 };

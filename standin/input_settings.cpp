@@ -8,12 +8,24 @@ enum class Fit : uint8_t { Text, YesNo, Number, Option, Reference, Nothing };
 // Kinds that hold an int32 in their first word; a custom list is set by its option instead.
 Fit fitOf(uint8_t kind) {
     switch (kind) {
-    case 26: case 27: case 28: return Fit::Text;
+    case 26:
+    case 27:
+    case 28: return Fit::Text;
     case YesNoInput: return Fit::YesNo;
     case CustomListInput: return Fit::Option;
     case StudySubgraphInput: return Fit::Reference;
-    case 1: case 3: case 4: case 6: case 11: case 13: case 14: case 15: case 16: case 17: case 19: case 24:
-        return Fit::Number;
+    case 1:
+    case 3:
+    case 4:
+    case 6:
+    case 11:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 19:
+    case 24: return Fit::Number;
     default: return Fit::Nothing;
     }
 }
@@ -34,7 +46,8 @@ std::string wanted(Fit fit, uint8_t kind) {
     switch (fit) {
     case Fit::Text: return "a text input: give a text or null";
     case Fit::YesNo: return "a yes/no input: give true or false";
-    case Fit::Number: return kind == ColorInput ? "a colour input: give an integer 0x00BBGGRR" : "a number input: give an integer";
+    case Fit::Number:
+        return kind == ColorInput ? "a colour input: give an integer 0x00BBGGRR" : "a number input: give an integer";
     case Fit::Option: return "a custom list input: give one of its options as a text";
     case Fit::Reference: return "a study subgraph input: give [chart, study, subgraph]";
     case Fit::Nothing: break;
@@ -68,8 +81,8 @@ bool checkInputSettings(StandinHost& host, const InputSettings& settings, Scenar
             return false;
         }
         if (fit == Fit::Option && host.listOptionIndex(settings.chart, settings.study, *in, setting.value.text) < 0) {
-            error = {settings.place, name + " has no option \"" + setting.value.text + "\"; its options: " +
-                                         optionsOf(*instance, *in)};
+            error = {settings.place,
+                     name + " has no option \"" + setting.value.text + "\"; its options: " + optionsOf(*instance, *in)};
             return false;
         }
     }

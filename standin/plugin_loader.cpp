@@ -31,8 +31,7 @@ void* openModule(const std::string& path, std::string& why) {
 
 void* findExport(void* module, const char* name) {
     // A function pointer goes through a plain one so that the compiler sees no mismatched cast.
-    return reinterpret_cast<void*>(
-        reinterpret_cast<void (*)()>(GetProcAddress(static_cast<HMODULE>(module), name)));
+    return reinterpret_cast<void*>(reinterpret_cast<void (*)()>(GetProcAddress(static_cast<HMODULE>(module), name)));
 }
 
 void closeModule(void* module) { FreeLibrary(static_cast<HMODULE>(module)); }

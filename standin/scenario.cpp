@@ -61,16 +61,14 @@ const json& requiredField(const json& object, const char* key, const std::string
 int64_t integerAt(const json& value, const std::string& place, int64_t lowest, int64_t highest) {
     expect(value.is_number_integer(), place, "an integer", value);
     // nlohmann keeps every non-negative integer as unsigned, which may lie beyond int64_t.
-    bool fits = value.is_number_unsigned()
-                    ? value.get<uint64_t>() <= static_cast<uint64_t>(highest) &&
-                          (lowest <= 0 || value.get<uint64_t>() >= static_cast<uint64_t>(lowest))
-                    : value.get<int64_t>() >= lowest && value.get<int64_t>() <= highest;
+    bool fits = value.is_number_unsigned() ? value.get<uint64_t>() <= static_cast<uint64_t>(highest) &&
+                                                 (lowest <= 0 || value.get<uint64_t>() >= static_cast<uint64_t>(lowest))
+                                           : value.get<int64_t>() >= lowest && value.get<int64_t>() <= highest;
     if (!fits) fail(place, "must lie between " + std::to_string(lowest) + " and " + std::to_string(highest));
     return value.get<int64_t>();
 }
 
-int32_t int32At(const json& value, const std::string& place,
-                int32_t lowest = std::numeric_limits<int32_t>::min()) {
+int32_t int32At(const json& value, const std::string& place, int32_t lowest = std::numeric_limits<int32_t>::min()) {
     return static_cast<int32_t>(integerAt(value, place, lowest, std::numeric_limits<int32_t>::max()));
 }
 
@@ -128,7 +126,8 @@ InputValue inputValueAt(const json& value, const std::string& place, const std::
         bool reference = value.is_array() && value.size() == 3;
         for (size_t i = 0; reference && i < 3; ++i) reference = value[i].is_number_integer();
         if (!reference)
-            fail(place, inQuotes(name) + " must be a text, null, true or false, an integer or [chart, study, subgraph]");
+            fail(place,
+                 inQuotes(name) + " must be a text, null, true or false, an integer or [chart, study, subgraph]");
         v.type = InputValueType::Reference;
         v.ref = {int32At(value[0], place + " " + inQuotes(name)), int32At(value[1], place + " " + inQuotes(name)),
                  int32At(value[2], place + " " + inQuotes(name))};
@@ -167,7 +166,8 @@ StandinStudy studyAt(const json& value, const std::string& place, int32_t chart,
     }
     if (const json* inputs = optionalField(value, "inputs")) {
         if (!study.plugin) fail(at(place, "inputs"), "only a plug-in instance has inputs");
-        scenario.firstInputs.push_back({chart, study.id, at(place, "inputs"), inputSettingsAt(*inputs, at(place, "inputs"))});
+        scenario.firstInputs.push_back(
+            {chart, study.id, at(place, "inputs"), inputSettingsAt(*inputs, at(place, "inputs"))});
     }
     if (const json* subgraphs = optionalField(value, "subgraphs")) {
         std::string where = at(place, "subgraphs");
@@ -193,7 +193,8 @@ StandinDrawing drawingAt(const json& value, const std::string& place) {
     if (kind == "line" || kind == "ray") {
         onlyFields(value, {"kind", "price", "color", "text"}, place, kind == "line" ? "a line" : "a ray");
         drawing.kind = kind == "line" ? HorizontalLineDrawing : HorizontalRayDrawing;
-        drawing.price1 = drawing.price2 = static_cast<float>(numberAt(requiredField(value, "price", place), at(place, "price")));
+        drawing.price1 = drawing.price2 =
+            static_cast<float>(numberAt(requiredField(value, "price", place), at(place, "price")));
     } else if (kind == "rectangle") {
         onlyFields(value, {"kind", "price1", "price2", "color", "text"}, place, "a rectangle");
         drawing.kind = RectangleDrawing;
@@ -228,8 +229,8 @@ StandinChart chartAt(const json& value, const std::string& place, Scenario& scen
         for (size_t i = 0; i < studies->size(); ++i) {
             chart.studies.push_back(studyAt((*studies)[i], at(where, i), chart.number, scenario));
             if (!ids.insert(chart.studies.back().id).second)
-                fail(at(at(where, i), "id"), "study " + std::to_string(chart.studies.back().id) +
-                                                 " is on chart " + std::to_string(chart.number) + " twice");
+                fail(at(at(where, i), "id"), "study " + std::to_string(chart.studies.back().id) + " is on chart " +
+                                                 std::to_string(chart.number) + " twice");
         }
     }
     if (const json* drawings = optionalField(value, "drawings")) {
@@ -259,8 +260,9 @@ void instanceOf(const json& value, const std::string& place, const Scenario& sce
 }
 
 void callAt(const json& value, const std::string& place, const Scenario& scenario, Step& step) {
-    onlyFields(value, {"chart", "study", "defaults", "lastCall", "currentIndex", "updateStartIndex", "menu",
-                       "chosenMenuItemId", "time", "timeMicros"},
+    onlyFields(value,
+               {"chart", "study", "defaults", "lastCall", "currentIndex", "updateStartIndex", "menu",
+                "chosenMenuItemId", "time", "timeMicros"},
                place, "a call");
     step.kind = StepKind::Call;
     instanceOf(value, place, scenario, step);
@@ -311,8 +313,9 @@ Step stepAt(const json& value, const std::string& place, const Scenario& scenari
     } else if (optionalField(value, "chart") != nullptr || optionalField(value, "study") != nullptr) {
         callAt(value, place, scenario, step);
     } else {
-        fail(place, "a step is a call (\"chart\", \"study\"), an input change (\"set\"), \"hold\", \"release\" "
-                    "or \"menuAddFails\"");
+        fail(place,
+             "a step is a call (\"chart\", \"study\"), an input change (\"set\"), \"hold\", \"release\" "
+             "or \"menuAddFails\"");
     }
     return step;
 }
@@ -325,11 +328,13 @@ void scenarioAt(const json& root, Scenario& scenario) {
     for (size_t i = 0; i < charts.size(); ++i) {
         scenario.charts.push_back(chartAt(charts[i], at("charts", i), scenario));
         if (!numbers.insert(scenario.charts.back().number).second)
-            fail(at(at("charts", i), "number"), "chart " + std::to_string(scenario.charts.back().number) + " appears twice");
+            fail(at(at("charts", i), "number"),
+                 "chart " + std::to_string(scenario.charts.back().number) + " appears twice");
     }
     const json& calls = listAt(requiredField(root, "calls", "(top level)"), "calls");
     std::set<std::string> held;
-    for (size_t i = 0; i < calls.size(); ++i) scenario.steps.push_back(stepAt(calls[i], at("calls", i), scenario, held));
+    for (size_t i = 0; i < calls.size(); ++i)
+        scenario.steps.push_back(stepAt(calls[i], at("calls", i), scenario, held));
 }
 
 // nlohmann says "[json.exception.parse_error.101] parse error at line 2, column 7: syntax error

@@ -17,10 +17,10 @@ enum class InputValueType : uint8_t { Text, NoText, YesNo, Number, Reference };
 
 struct InputValue {
     InputValueType type = InputValueType::NoText;
-    std::string text;      // Text: a text, or the option of a custom list
-    bool yes = false;      // YesNo
-    int32_t number = 0;    // Number: an integer or a colour
-    SubgraphRef ref;       // Reference: [chart, study, subgraph]
+    std::string text;    // Text: a text, or the option of a custom list
+    bool yes = false;    // YesNo
+    int32_t number = 0;  // Number: an integer or a colour
+    SubgraphRef ref;     // Reference: [chart, study, subgraph]
 };
 
 struct InputSetting {
@@ -40,8 +40,8 @@ enum class StepKind : uint8_t { Call, SetInputs, Hold, Release, MenuAddFails };
 
 struct Step {
     StepKind kind = StepKind::Call;
-    std::string place;                  // as "calls[3]"
-    int32_t chart = 0;                  // Call, SetInputs
+    std::string place;  // as "calls[3]"
+    int32_t chart = 0;  // Call, SetInputs
     int32_t study = 0;
     CallOptions options;                // Call
     bool chooseNewestMenuItem = false;  // Call with "menu": true

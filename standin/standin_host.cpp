@@ -122,8 +122,8 @@ int32_t readUserDrawing(int32_t chartNumber, int32_t kind, UserDrawing* drawing,
     size_t from = 0;
     int32_t seen = 0;
     const DrawingCursor& last = lastDrawing;
-    if (last.chart == chart && last.kind == kind && last.index < index &&
-        last.position < chart->drawings.size() && chart->drawings[last.position].kind == kind) {
+    if (last.chart == chart && last.kind == kind && last.index < index && last.position < chart->drawings.size() &&
+        chart->drawings[last.position].kind == kind) {
         from = last.position + 1;
         seen = last.index + 1;
     }
@@ -376,7 +376,8 @@ void StandinHost::refreshSelectedOptions(PluginInstance& instance) {
         if (index < 0 || index >= instance.elementCount) continue;
         StudyInput& in = instance.elements[index];
         int32_t chosen = in.word(0);
-        in.selectedOption = chosen >= 0 && static_cast<size_t>(chosen) < options.size() ? options[chosen].c_str() : nullptr;
+        in.selectedOption =
+            chosen >= 0 && static_cast<size_t>(chosen) < options.size() ? options[chosen].c_str() : nullptr;
     }
 }
 
@@ -408,10 +409,9 @@ std::string StandinHost::state() const {
     });
     for (const PluginInstance* instance : sorted)
         for (const auto& [key, value] : instance->persistent)
-            out << "persistent chart=" << instance->chartNumber << " study=" << instance->studyId
-                << " key=" << key << " value=" << value << "\n";
-    for (const MenuRemoval& removal : removals)
-        out << "remove chart=" << removal.chart << " id=" << removal.id << "\n";
+            out << "persistent chart=" << instance->chartNumber << " study=" << instance->studyId << " key=" << key
+                << " value=" << value << "\n";
+    for (const MenuRemoval& removal : removals) out << "remove chart=" << removal.chart << " id=" << removal.id << "\n";
     return out.str();
 }
 

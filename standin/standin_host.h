@@ -49,10 +49,10 @@ using StudyFunction = void (*)(StudyInterface*);
 struct PluginInstance {
     int32_t chartNumber = 0;
     int32_t studyId = 0;
-    StudyInterface record;                  // display name, description and inputs live here
-    std::unique_ptr<StudyInput[]> elements; // provided to the study by the inputs' fetch
+    StudyInterface record;                   // display name, description and inputs live here
+    std::unique_ptr<StudyInput[]> elements;  // provided to the study by the inputs' fetch
     int32_t elementCount = 0;
-    std::map<int32_t, int32_t> persistent;  // by key; std::map keeps the addresses stable
+    std::map<int32_t, int32_t> persistent;                    // by key; std::map keeps the addresses stable
     std::map<int32_t, std::vector<std::string>> listOptions;  // by input index
 };
 
@@ -83,9 +83,9 @@ struct StandinHost {
     std::vector<std::unique_ptr<PluginInstance>> instances;
     std::vector<MenuItem> menuItems;
     std::vector<MenuRemoval> removals;
-    std::vector<std::string> messages;   // every logMessage text, in call order
-    bool printMessages = false;          // also print each message on standard output
-    bool menuAddFails = false;           // addMenuItem answers -1 while set
+    std::vector<std::string> messages;  // every logMessage text, in call order
+    bool printMessages = false;         // also print each message on standard output
+    bool menuAddFails = false;          // addMenuItem answers -1 while set
     int32_t nextMenuId = 1;
     int64_t timeMicros = 12LL * 3600 * 1000000;  // the time of the next call
 

@@ -39,7 +39,8 @@ void writeConfig(int32_t levelInputBase, int32_t levelSlotLimit, StudyInterface*
     FileHandle file;
     {
         HostString name = configFileName(record);
-        file.handle = CreateFileA(name.chars(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        file.handle =
+            CreateFileA(name.chars(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     HostString line;
     for (int32_t k = 1; k < levelSlotLimit; ++k) {

@@ -107,8 +107,8 @@ void processStudy(int32_t position, LevelStore& store, StudyInterface* record, H
             logLine(record, log, "error parsing file");
             continue;
         }
-        logLine(record, log, "processStudy:%i,%i,%i text=%s,color=%i", numbers[0], numbers[1], numbers[2],
-                note.chars(), color);
+        logLine(record, log, "processStudy:%i,%i,%i text=%s,color=%i", numbers[0], numbers[1], numbers[2], note.chars(),
+                color);
         SubgraphRef request{numbers[0], numbers[1], numbers[2]};
         record->fetchSubgraphValues(&request, &values);
         if (values.size < 1) continue;

@@ -25,8 +25,8 @@ void mergeLineLevels(int32_t chart, DrawingKind kind, const char* kindName, User
 // The fill levels low + step, + 2 steps, ... in float sums while below high. The loop also ends
 // when the step or an edge is no finite number, when the sum stops growing (a step too small
 // for prices of that size), and at fillLevelLimit levels.
-void mergeFillLevels(const UserDrawing& drawing, float low, float high, const HostString& fillText,
-                     LevelStore& store, StudyInterface* record, HANDLE log) {
+void mergeFillLevels(const UserDrawing& drawing, float low, float high, const HostString& fillText, LevelStore& store,
+                     StudyInterface* record, HANDLE log) {
     if (!std::isfinite(low) || !std::isfinite(high)) return;
     int32_t count = 0;
     for (float p = low;;) {

@@ -4,7 +4,7 @@
 #include "study_inputs.h"
 #include "study_interface.h"
 
-extern const char studyDisplayNameText[];   // "Export Tavimor"
+extern const char studyDisplayNameText[];  // "Export Tavimor"
 extern const char studyDescriptionText[];
 
 // Assigns the display name and description, clears the two init settings and declares the 99

@@ -36,8 +36,8 @@ HostString getMultilevelSeparator(StudyInterface* record) {
     return HostString(record->inputs.elementAt(inputMultilevelSeparator).textValue());
 }
 
-void updateLevels(LevelStore& store, float price, const HostString& note, int32_t color,
-                  const HostString& fillText, StudyInterface* record, HANDLE log) {
+void updateLevels(LevelStore& store, float price, const HostString& note, int32_t color, const HostString& fillText,
+                  StudyInterface* record, HANDLE log) {
     HostString key = record->formatPrice(static_cast<double>(price), record->valueFormat);
     logLine(record, log, "updateLevels level[%s] color[%i] text[%s]", key.chars(), color, note.chars());
 

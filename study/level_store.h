@@ -39,8 +39,8 @@ struct LevelColors {
 // or search; levelColors reaches it by key. The list is a deque, as growing a vector would copy
 // every key text it holds.
 struct LevelStore {
-    std::deque<HostString> levelKeys;    // in the order each key was first merged
-    LevelNoteMap levelNotes;             // key to note and colour
+    std::deque<HostString> levelKeys;  // in the order each key was first merged
+    LevelNoteMap levelNotes;           // key to note and colour
     LevelColors levelColors{&levelNotes};
 
     // A copy's levelColors reaches the colours of its own notes.
@@ -61,5 +61,5 @@ HostString getMultilevelSeparator(StudyInterface* record);
 // to the note and colour, and any other note is joined to the stored one after the separator.
 // A new level whose key cannot be copied into both members is dropped. Writes its log line
 // first, whatever the merge does.
-void updateLevels(LevelStore& store, float price, const HostString& note, int32_t color,
-                  const HostString& fillText, StudyInterface* record, HANDLE log);
+void updateLevels(LevelStore& store, float price, const HostString& note, int32_t color, const HostString& fillText,
+                  StudyInterface* record, HANDLE log);

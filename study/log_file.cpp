@@ -9,18 +9,15 @@
 const char logFileName[] = "exporttavimor.log";
 
 HANDLE openLogForAppend() {
-    return CreateFileA(logFileName, FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileA(logFileName, FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 void emptyLogFile() {
-    FileHandle emptied(CreateFileA(logFileName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle emptied(
+        CreateFileA(logFileName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-bool logsToFile(StudyInterface* record) {
-    return record->inputs.elementAt(inputLogToFile).yesNoValue();
-}
+bool logsToFile(StudyInterface* record) { return record->inputs.elementAt(inputLogToFile).yesNoValue(); }
 
 void writeLogLine(const HostString& message, StudyInterface* record, HANDLE log) {
     if (!logsToFile(record)) return;

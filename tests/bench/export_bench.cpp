@@ -24,9 +24,9 @@ void runExports(benchmark::State& state, BenchChart& chart, int64_t levels) {
     uint64_t allocs = platformCounters().heapAllocs + newCalls();
     for (auto _ : state) chart.host.call(1, 1, menu);
     double perLevel = static_cast<double>(levels);
-    state.counters["heap_allocs_per_level"] = benchmark::Counter(
-        static_cast<double>(platformCounters().heapAllocs + newCalls() - allocs) / perLevel,
-        benchmark::Counter::kAvgIterations);
+    state.counters["heap_allocs_per_level"] =
+        benchmark::Counter(static_cast<double>(platformCounters().heapAllocs + newCalls() - allocs) / perLevel,
+                           benchmark::Counter::kAvgIterations);
     state.counters["peak_heap_bytes_per_level"] = static_cast<double>(peak) / perLevel;
     state.SetItemsProcessed(state.iterations() * levels);
     expectOutcome(state, crlfLinesOf("notes.csv") == levels + 1, "the notes file lacks rows");
@@ -57,12 +57,14 @@ void BM_WriteFloor(benchmark::State& state) {
     StudyInterface& record = chart.record();
     char row[256];
     for (auto _ : state) {
-        HANDLE file = CreateFileA("floor.csv", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file =
+            CreateFileA("floor.csv", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         for (int64_t i = 0; i < state.range(0); ++i) {
             HostString key = record.formatPrice(static_cast<double>(firstPrice + step * static_cast<float>(i)), 2);
-            int n = snprintf(row, sizeof row,
-                             "\"%s\",\"%s\",\"%s\",\"#%02x%02x%02x\",\"#%02x%02x%02x\",\"%s\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n",
-                             "XYZ", key.chars(), "L", 0xff, 0xff, 0xff, 0xff, 0, 0, "left");
+            int n = snprintf(
+                row, sizeof row,
+                "\"%s\",\"%s\",\"%s\",\"#%02x%02x%02x\",\"#%02x%02x%02x\",\"%s\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n",
+                "XYZ", key.chars(), "L", 0xff, 0xff, 0xff, 0xff, 0, 0, "left");
             DWORD written = 0;
             WriteFile(file, row, static_cast<DWORD>(n), &written, nullptr);
         }

@@ -61,10 +61,10 @@ TEST(ReadLines, CutsAtCarriageReturns) {
         {"\r\n\r\n", {"", ""}},
         {"A\rB\r", {"A", "B"}},
         {"A\r\r\nB\r\n", {"A", "", "B"}},
-        {"A\nB\n", {}},                                 // LF alone ends no line
-        {"A\r\nlast without end", {"A"}},               // bytes after the last CR are no line
+        {"A\nB\n", {}},                    // LF alone ends no line
+        {"A\r\nlast without end", {"A"}},  // bytes after the last CR are no line
         {std::string("a\0b\r\n", 5), {std::string("a\0b", 3)}},
-        {"A\r", {"A"}},                                  // a CR in the last byte
+        {"A\r", {"A"}},  // a CR in the last byte
     };
     for (const Case& c : cases) {
         std::vector<std::string> lines;
@@ -78,15 +78,9 @@ TEST(SplitToIntByComma, ReadsNumbersAsAtoiDoes) {
         const char* text;
         std::vector<int32_t> numbers;
     } cases[] = {
-        {"3,7,0", {3, 7, 0}},
-        {"3,,7,0", {3, 7, 0}},
-        {"3, 7 ,x", {3, 7, 0}},
-        {",3,7,", {3, 7}},
-        {"3,7,0,1", {3, 7, 0, 1}},
-        {"", {}},
-        {",,,", {}},
-        {"-4,+5,2x", {-4, 5, 2}},
-        {"99999999999,-99999999999", {INT32_MAX, INT32_MIN}},
+        {"3,7,0", {3, 7, 0}}, {"3,,7,0", {3, 7, 0}},     {"3, 7 ,x", {3, 7, 0}},
+        {",3,7,", {3, 7}},    {"3,7,0,1", {3, 7, 0, 1}}, {"", {}},
+        {",,,", {}},          {"-4,+5,2x", {-4, 5, 2}},  {"99999999999,-99999999999", {INT32_MAX, INT32_MIN}},
     };
     for (const Case& c : cases) {
         std::vector<int32_t> numbers;
@@ -177,8 +171,9 @@ TEST_F(ConfigReaderTest, MasterExportJoinsEveryInstanceInPositionOrder) {
     recalc.updateStartIndex = 0;
     host.call(1, 2, recalc);  // writes the other instance's config file
     exportNow();
-    EXPECT_EQ(notesRows(), (std::vector<std::string>{
-                               "\"XYZ\",\"95.00\",\"Mine/Yours\",\"#ffffff\",\"#ff00ff\",\"left\",\"\",\"\",\"\",\"\",\"\",\"\""}));
+    EXPECT_EQ(notesRows(),
+              (std::vector<std::string>{
+                  "\"XYZ\",\"95.00\",\"Mine/Yours\",\"#ffffff\",\"#ff00ff\",\"left\",\"\",\"\",\"\",\"\",\"\",\"\""}));
 }
 
 TEST_F(ConfigReaderTest, InstanceWithoutFileAddsNothing) {

@@ -120,8 +120,8 @@ TEST_F(DrawingLevelsTest, AChartWithoutDrawingsGivesOnlyItsFirstLine) {
     host.addChart(2);
     scan(2);
     scan(0);  // no such chart
-    EXPECT_EQ(logLines(), (std::vector<std::string>{"processing graph for chart number 2",
-                                                    "processing graph for chart number 0"}));
+    EXPECT_EQ(logLines(),
+              (std::vector<std::string>{"processing graph for chart number 2", "processing graph for chart number 0"}));
     EXPECT_TRUE(store.levelKeys.empty());
 }
 
@@ -141,7 +141,7 @@ TEST_F(DrawingLevelsTest, TheFillEndsForEveryStepAndEdge) {
         {0.25f, 101, -inf, 0},
         {0.25f, inf, 100, 0},
         {0.25f, nan, 100, 0},
-        {0.25f, 100.25f, 100, 0},       // not taller than a step
+        {0.25f, 100.25f, 100, 0},  // not taller than a step
         {0.25f, 100, 100, 0},
         {0.25f, 1e8f + 64, 1e8f, 0},    // the step is lost in a float of that size
         {0.25f, 4194400, 4194300, 16},  // the sum grows up to 4194304, then stops

@@ -4,7 +4,6 @@
 #include "export_run.h"
 #include "log_file.h"
 
-
 ExportTest::ExportTest() {
     host.studyFunction = &scsf_ExportTavimor;
     StandinChart& chart = host.addChart(1);
@@ -59,8 +58,8 @@ void ExportTest::exportNow(CallOptions options, int32_t study) {
 void ExportTest::merge(LevelStore& store, float price, const char* note, int32_t color) {
     run([&](StudyInterface* record) {
         FileHandle log(openLogForAppend());
-        updateLevels(store, price, HostString(note), color, HostString(record->inputs.elementAt(inputFillText).textValue()),
-                     record, log.handle);
+        updateLevels(store, price, HostString(note), color,
+                     HostString(record->inputs.elementAt(inputFillText).textValue()), record, log.handle);
     });
 }
 

@@ -77,11 +77,13 @@ TEST_F(ExportRunTest, LevelInputsComeFirstThenChartsInListOrderThenRowsInByteOrd
                               "writeLine level[100.00] color[16711935] text[Title No 1/M/L]",
                               "writeLine level[9.75] color[3] text[N]",
                           }));
-    EXPECT_EQ(notesRows(), (std::vector<std::string>{
-                               "\"XYZ\",\"10.25\",\"H\",\"#ffffff\",\"#040000\",\"left\",\"\",\"\",\"\",\"\",\"\",\"\"",
-                               "\"XYZ\",\"100.00\",\"Title No 1/M/L\",\"#ffffff\",\"#ff00ff\",\"left\",\"\",\"\",\"\",\"\",\"\",\"\"",
-                               "\"XYZ\",\"9.75\",\"N\",\"#ffffff\",\"#030000\",\"left\",\"\",\"\",\"\",\"\",\"\",\"\"",
-                           }));
+    EXPECT_EQ(
+        notesRows(),
+        (std::vector<std::string>{
+            "\"XYZ\",\"10.25\",\"H\",\"#ffffff\",\"#040000\",\"left\",\"\",\"\",\"\",\"\",\"\",\"\"",
+            "\"XYZ\",\"100.00\",\"Title No 1/M/L\",\"#ffffff\",\"#ff00ff\",\"left\",\"\",\"\",\"\",\"\",\"\",\"\"",
+            "\"XYZ\",\"9.75\",\"N\",\"#ffffff\",\"#030000\",\"left\",\"\",\"\",\"\",\"\",\"\",\"\"",
+        }));
 }
 
 TEST_F(ExportRunTest, AnExportWithoutLevelsWritesTheHeaderAlone) {
@@ -130,8 +132,9 @@ TEST_F(ExportRunTest, AChartListedTwiceIsMergedTwice) {
     addDrawing(1, HorizontalLineDrawing, 5, 5, 0, "A");
     setText(inputChartsWithGraph, "1,1");
     exportNow();
-    EXPECT_EQ(notesRows(), std::vector<std::string>{
-                               "\"XYZ\",\"5.00\",\"A/A\",\"#ffffff\",\"#000000\",\"left\",\"\",\"\",\"\",\"\",\"\",\"\""});
+    EXPECT_EQ(notesRows(),
+              std::vector<std::string>{
+                  "\"XYZ\",\"5.00\",\"A/A\",\"#ffffff\",\"#000000\",\"left\",\"\",\"\",\"\",\"\",\"\",\"\""});
 }
 
 TEST_F(ExportRunTest, EachSameNamedInstanceMergesItsOwnLevelInputsOnce) {
@@ -143,9 +146,11 @@ TEST_F(ExportRunTest, EachSameNamedInstanceMergesItsOwnLevelInputsOnce) {
     exportNow(CallOptions(), 2);
     EXPECT_EQ(logLinesStarting("getSameStudies"),
               (std::vector<std::string>{"getSameStudies for study id=2,i=0", "getSameStudies for study id=2,i=1"}));
-    EXPECT_EQ(logLinesStarting("processStudyInputsDirectly:idx"), std::vector<std::string>{"processStudyInputsDirectly:idx=1"});
-    EXPECT_EQ(notesRows(), std::vector<std::string>{
-                               "\"XYZ\",\"95.00\",\"Second\",\"#ffffff\",\"#ff00ff\",\"left\",\"\",\"\",\"\",\"\",\"\",\"\""});
+    EXPECT_EQ(logLinesStarting("processStudyInputsDirectly:idx"),
+              std::vector<std::string>{"processStudyInputsDirectly:idx=1"});
+    EXPECT_EQ(notesRows(),
+              std::vector<std::string>{
+                  "\"XYZ\",\"95.00\",\"Second\",\"#ffffff\",\"#ff00ff\",\"left\",\"\",\"\",\"\",\"\",\"\",\"\""});
 }
 
 TEST_F(ExportRunTest, WithoutSameNamedStudiesOnlyDrawingsGiveLevels) {
@@ -210,9 +215,10 @@ TEST_F(ExportRunTest, ChoosingTheMenuItemExports) {
     menu.chosenMenuItemId = host.newestMenuItem(1);
     ASSERT_GT(menu.chosenMenuItemId, 0);
     host.call(1, 1, menu);
-    EXPECT_EQ(readFile("notes.csv"),
-              std::string(header) +
-                  "\"XYZ\",\"4500.25\",\"Title No 1\",\"#ffffff\",\"#ff0000\",\"left\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
+    EXPECT_EQ(
+        readFile("notes.csv"),
+        std::string(header) +
+            "\"XYZ\",\"4500.25\",\"Title No 1\",\"#ffffff\",\"#ff0000\",\"left\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
     EXPECT_EQ(host.messages.back(), "export:out - data refresh complete");
 }
 

@@ -18,8 +18,8 @@ struct Answer {
 };
 
 const float values[10] = {100, 101, 102, 103, 104, 105, 106, 107, 108, 109};
-std::deque<Answer> answers;           // one per request, in order; none left: size 0
-std::vector<SubgraphRef> requests;   // every request, as it came
+std::deque<Answer> answers;         // one per request, in order; none left: size 0
+std::vector<SubgraphRef> requests;  // every request, as it came
 
 int32_t answerRequest(SubgraphRef* ref, SubgraphValues* out) {
     requests.push_back(*ref);
@@ -73,12 +73,8 @@ TEST_F(InputLevelsTest, ThePriceIsAtCurrentIndexOnTheOwnChartAndTheLastValueElse
         const char* key;
     };
     const Case cases[] = {
-        {1, 5, {10, 10}, "105.00"},
-        {1, -3, {10, 10}, "100.00"},
-        {1, 12, {10, 10}, "109.00"},
-        {4, 5, {10, 10}, "109.00"},
-        {4, 5, {10, 4}, "103.00"},
-        {4, 5, {1, 1}, "100.00"},
+        {1, 5, {10, 10}, "105.00"},    {1, -3, {10, 10}, "100.00"}, {1, 12, {10, 10}, "109.00"},
+        {4, 5, {10, 10}, "109.00"},    {4, 5, {10, 4}, "103.00"},   {4, 5, {1, 1}, "100.00"},
         {4, 5, {3, 3, false}, "0.00"},  // no elements: the zeroed default element
         {1, 5, {3, 0}, "0.00"},         // no addressable element
     };
@@ -139,8 +135,8 @@ TEST_F(InputLevelsTest, EachSlotLogsBeforeItsRequestAndAfterItsMerge) {
 }
 
 TEST_F(InputLevelsTest, NotesAreTakenAsTheInputsHoldThem) {
-    setText(levelInputBase + 3, nullptr);            // slot 1: no text
-    setText(levelInputBase + 6, "50% retrace %s");   // slot 2
+    setText(levelInputBase + 3, nullptr);           // slot 1: no text
+    setText(levelInputBase + 6, "50% retrace %s");  // slot 2
     input(levelInputBase + 7).setIntValue(ColorInput, 0x0000ff);
     setSource(1, {4, 2, 0});
     setSource(2, {4, 2, 0});
@@ -181,8 +177,9 @@ TEST_F(InputLevelsTest, PricesAreLoggedWithTwoDecimals) {
         FileHandle log(openLogForAppend());
         processStudyInputsDirectly(0, store, record, log.handle, levelInputBase, levelSlotLimit);
     });
-    EXPECT_EQ(logLinesStarting("processStudyInputsDirectly: Updated"),
-              std::vector<std::string>{"processStudyInputsDirectly: Updated level [0.10] text=[Title No 1] color=16711935"});
+    EXPECT_EQ(
+        logLinesStarting("processStudyInputsDirectly: Updated"),
+        std::vector<std::string>{"processStudyInputsDirectly: Updated level [0.10] text=[Title No 1] color=16711935"});
 }
 
 }  // namespace

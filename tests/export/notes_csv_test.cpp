@@ -11,7 +11,8 @@ protected:
     // The row that writeLine writes for the level into a new file.
     std::string rowOf(const char* key, const char* note, int32_t color) {
         run([&](StudyInterface* record) {
-            FileHandle out(CreateFileA("row.csv", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+            FileHandle out(
+                CreateFileA("row.csv", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
             FileHandle log(openLogForAppend());
             EXPECT_TRUE(writeLine(record, out.handle, HostString(note), HostString(key), color, log.handle));
         });

@@ -33,9 +33,9 @@ struct Callbacks : ::testing::Test {
         host.addStudy(2, 1, false).name = "Other";
         host.addStudy(2, 5, true);
         host.chart(1)->drawings = {{HorizontalLineDrawing, 10, 10, 1, std::string("a")},
-                        {RectangleDrawing, 20, 30, 2, std::nullopt},
-                        {HorizontalLineDrawing, 11, 11, 3, std::string("b")},
-                        {HorizontalRayDrawing, 12, 12, 4, std::string("c")}};
+                                   {RectangleDrawing, 20, 30, 2, std::nullopt},
+                                   {HorizontalLineDrawing, 11, 11, 3, std::string("b")},
+                                   {HorizontalRayDrawing, 12, 12, 4, std::string("c")}};
         host.declareInstances();
     }
 
@@ -52,9 +52,8 @@ TEST_F(Callbacks, FormatPricePrintsFormatsZeroToNineAsDecimalsAndAnyOtherAsG) {
         int32_t format;
         const char* text;
     };
-    const Case cases[] = {{4500.25, 2, "4500.25"}, {4500.25, 0, "4500"}, {1.5, 9, "1.500000000"},
-                          {-0.75, 1, "-0.8"},      {4500.25, 10, "4500.25"}, {0.5, -1, "0.5"},
-                          {2.0, 100, "2"}};
+    const Case cases[] = {{4500.25, 2, "4500.25"},  {4500.25, 0, "4500"}, {1.5, 9, "1.500000000"}, {-0.75, 1, "-0.8"},
+                          {4500.25, 10, "4500.25"}, {0.5, -1, "0.5"},     {2.0, 100, "2"}};
     as(1, 7, [&](StudyInterface* r) {
         for (const Case& c : cases) {
             HostString text = r->formatPrice(c.value, c.format);

@@ -26,7 +26,8 @@ void declare(StudyInterface* r) {
     in[color]->name = "Color";
     in[color]->setIntValue(ColorInput, 0x0000ff);
     in[align]->name = "Align";
-    if (in[align]->setListOptions != nullptr) in[align]->setListOptions(in[align]->setListOptionsArg, "left;center;right");
+    if (in[align]->setListOptions != nullptr)
+        in[align]->setListOptions(in[align]->setListOptionsArg, "left;center;right");
     in[align]->setIntValue(CustomListInput, 0);
     in[source]->name = "Source";
     in[source]->setSubgraphRef({0, 0, 0});
@@ -46,9 +47,9 @@ void echoCall(StudyInterface* r) {
     SubgraphRef ref = r->inputs.elementAt(source).subgraphRefValue();
     log(r, line.format("inputs note=%s enabled=%i count=%i color=%i align=%i:%s source=%i.%i.%i",
                        r->inputs.elementAt(note).textValue(), r->inputs.elementAt(enabled).intValue(),
-                       r->inputs.elementAt(count).intValue(), r->inputs.elementAt(color).colorValue(),
-                       list.intValue(), list.selectedOption != nullptr ? list.selectedOption : "(none)",
-                       ref.chartNumber, ref.studyId, ref.subgraphIndex));
+                       r->inputs.elementAt(count).intValue(), r->inputs.elementAt(color).colorValue(), list.intValue(),
+                       list.selectedOption != nullptr ? list.selectedOption : "(none)", ref.chartNumber, ref.studyId,
+                       ref.subgraphIndex));
 
     line = "studies";
     for (int32_t position = 0;; ++position) {
@@ -70,13 +71,15 @@ void echoCall(StudyInterface* r) {
     }
 
     UserDrawing drawing;
-    const struct { int32_t kind; const char* name; } kinds[] = {
-        {HorizontalLineDrawing, "line"}, {HorizontalRayDrawing, "ray"}, {RectangleDrawing, "rectangle"}};
+    const struct {
+        int32_t kind;
+        const char* name;
+    } kinds[] = {{HorizontalLineDrawing, "line"}, {HorizontalRayDrawing, "ray"}, {RectangleDrawing, "rectangle"}};
     for (const auto& kind : kinds)
         for (int32_t i = 0; r->readUserDrawing(r->chartNumber, kind.kind, &drawing, i) != 0; ++i)
             log(r, line.format("%s %s %s color=%i text=%s", kind.name, price(r, drawing.price1).chars(),
-                               price(r, drawing.price2).chars(), kind.kind == RectangleDrawing ? drawing.secondColor
-                                                                                              : drawing.lineColor,
+                               price(r, drawing.price2).chars(),
+                               kind.kind == RectangleDrawing ? drawing.secondColor : drawing.lineColor,
                                drawing.text.chars()));
 }
 

@@ -16,8 +16,8 @@ namespace {
 
 // What the last call showed the study, and the order of the calls.
 struct Seen {
-    int32_t chartNumber = 0, studyId = 0, isDefaultsCall = 0, isLastCall = 0, currentIndex = 0,
-            updateStartIndex = 0, chosenMenuItemId = 0;
+    int32_t chartNumber = 0, studyId = 0, isDefaultsCall = 0, isLastCall = 0, currentIndex = 0, updateStartIndex = 0,
+            chosenMenuItemId = 0;
     int64_t currentTimeMicros = 0;
     const char* chartSymbol = nullptr;
     float tickSize = 0;

@@ -128,7 +128,8 @@ struct BadScenario {
 // A chart with a plug-in instance 1 and a study 2, for scenarios whose fault lies elsewhere.
 std::string withCalls(const std::string& calls) {
     return R"({"charts": [{"number": 1, "studies": [{"id": 1, "plugin": true}, {"id": 2, "name": "P"}]}],
-               "calls": [)" + calls + "]}";
+               "calls": [)" +
+           calls + "]}";
 }
 std::string withStudy(const std::string& study) {
     return R"({"charts": [{"number": 1, "studies": [)" + study + R"(]}], "calls": []})";
@@ -158,8 +159,7 @@ TEST(ScenarioReader, RefusesABadScenarioWholeSayingWhereAndWhy) {
         {"chart number 0", R"({"charts": [{"number": 0}], "calls": []})", "charts[0].number", "between 1 and"},
         {"chart twice", R"({"charts": [{"number": 1}, {"number": 1}], "calls": []})", "charts[1].number",
          "appears twice"},
-        {"tick size 0", R"({"charts": [{"number": 1, "tickSize": 0}], "calls": []})", "charts[0].tickSize",
-         "above 0"},
+        {"tick size 0", R"({"charts": [{"number": 1, "tickSize": 0}], "calls": []})", "charts[0].tickSize", "above 0"},
         {"symbol a number", R"({"charts": [{"number": 1, "symbol": 5}], "calls": []})", "charts[0].symbol",
          "a text or null"},
         {"study twice", withStudy(R"({"id": 1, "name": "P"}, {"id": 1, "plugin": true})"), "charts[0].studies[1].id",
@@ -182,8 +182,8 @@ TEST(ScenarioReader, RefusesABadScenarioWholeSayingWhereAndWhy) {
          "\"line\", \"ray\" or \"rectangle\""},
         {"rectangle edge missing", withDrawing(R"({"kind": "rectangle", "price1": 1})"), "charts[0].drawings[0]",
          "missing required field \"price2\""},
-        {"line with two prices", withDrawing(R"({"kind": "line", "price": 1, "price1": 1})"),
-         "charts[0].drawings[0]", "\"price1\" is no field of a line"},
+        {"line with two prices", withDrawing(R"({"kind": "line", "price": 1, "price1": 1})"), "charts[0].drawings[0]",
+         "\"price1\" is no field of a line"},
         {"unknown chart", withCalls(R"({"chart": 9, "study": 1})"), "calls[0].chart", "no chart 9"},
         {"unknown study", withCalls(R"({"chart": 1, "study": 9})"), "calls[0].study", "chart 1 has no study 9"},
         {"call of a study", withCalls(R"({"chart": 1, "study": 2})"), "calls[0].study", "no plug-in instance"},

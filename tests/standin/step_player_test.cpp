@@ -1,8 +1,8 @@
 // The step player with the echo plug-in in-process: the defaults calls and first inputs, the checks
 // that only the declared inputs allow, and what each step does to the calls that follow.
+#include "step_player.h"
 #include "scenario.h"
 #include "standin_host.h"
-#include "step_player.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +44,8 @@ struct StepPlayer : ::testing::Test {
 
 // Chart 1 with the echo instance 1, whose calls are the given steps.
 std::string echoWith(const std::string& inputs, const std::string& calls) {
-    return R"({"charts": [{"number": 1, "symbol": "ESZ6", "studies": [{"id": 1, "plugin": true, "inputs": )" +
-           inputs + "}]}], \"calls\": [" + calls + "]}";
+    return R"({"charts": [{"number": 1, "symbol": "ESZ6", "studies": [{"id": 1, "plugin": true, "inputs": )" + inputs +
+           "}]}], \"calls\": [" + calls + "]}";
 }
 
 TEST_F(StepPlayer, DefaultsCallsGoFirstInChartAndPositionOrderThenTheFirstInputs) {
@@ -73,8 +73,8 @@ TEST_F(StepPlayer, DefaultsCallsGoFirstInChartAndPositionOrderThenTheFirstInputs
 }
 
 struct MisfitInput {
-    const char* inputs;     // the instance's first inputs
-    const char* set;        // an input change, the second step
+    const char* inputs;  // the instance's first inputs
+    const char* set;     // an input change, the second step
     const char* place;
     const char* fragment;
 };
@@ -99,7 +99,8 @@ TEST_F(StepPlayer, AnInputThatWasNotDeclaredOrDoesNotFitRunsNoStep) {
         fresh.studyFunction = &scsf_ExportTavimor;
         ScenarioError readError;
         ASSERT_TRUE(readScenarioText(
-            echoWith(c.inputs, std::string(R"({"chart": 1, "study": 1}, {"chart": 1, "study": 1, "set": )") + c.set + "}"),
+            echoWith(c.inputs,
+                     std::string(R"({"chart": 1, "study": 1}, {"chart": 1, "study": 1, "set": )") + c.set + "}"),
             scenario, readError));
         ASSERT_FALSE(setUpScenario(fresh, scenario, error));
         EXPECT_EQ(error.place, c.place);

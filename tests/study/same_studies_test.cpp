@@ -1,8 +1,8 @@
 // The same-named studies of a chart, its master and the positions found, over a chart whose
 // names and IDs the test lays out.
+#include "same_studies.h"
 #include "file_handle.h"
 #include "log_file.h"
-#include "same_studies.h"
 #include "study_fixture.h"
 
 namespace {

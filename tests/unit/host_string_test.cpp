@@ -19,9 +19,7 @@ struct State {
     std::string text;
     int32_t owned;
     int32_t modified;
-    bool operator==(const State& o) const {
-        return text == o.text && owned == o.owned && modified == o.modified;
-    }
+    bool operator==(const State& o) const { return text == o.text && owned == o.owned && modified == o.modified; }
 };
 
 void PrintTo(const State& s, std::ostream* os) {
@@ -117,7 +115,11 @@ const OpCase opCases[] = {
     {"assign empty to text", "abc", 0, [](HostString& s) { s = ""; }, {"", 0, 1}},
     {"assign NULL to text", "abc", 0, [](HostString& s) { s = static_cast<const char*>(nullptr); }, {"", 0, 1}},
     {"assign empty to empty", "", 0, [](HostString& s) { s = ""; }, {"", 0, 0}},
-    {"assign NULL to empty, modified kept", "", 1, [](HostString& s) { s = static_cast<const char*>(nullptr); }, {"", 0, 1}},
+    {"assign NULL to empty, modified kept",
+     "",
+     1,
+     [](HostString& s) { s = static_cast<const char*>(nullptr); },
+     {"", 0, 1}},
     {"assign empty to NULL data", nullptr, 0, [](HostString& s) { s = ""; }, {"", 0, 0}},
     {"assign own tail", "hello world", 0, [](HostString& s) { s = s.data + 6; }, {"world", 1, 1}},
     {"assign own text", "abc", 0, [](HostString& s) { s = s.data; }, {"abc", 1, 1}},
@@ -126,7 +128,9 @@ const OpCase opCases[] = {
     {"self-assign NULL data", nullptr, 0, [](HostString& s) { s = s; }, {"", 0, 0}},
     {"assign string", "abc", 0, [](HostString& s) { s = HostString("xyz"); }, {"xyz", 1, 1}},
     {"assign empty string", "abc", 0, [](HostString& s) { s = HostString(); }, {"", 0, 1}},
-    {"assign NULL-data string", "abc", 0,
+    {"assign NULL-data string",
+     "abc",
+     0,
      [](HostString& s) {
          HostString other;
          s = nullData(other);
@@ -146,7 +150,9 @@ const OpCase opCases[] = {
     {"append empty", "abc", 0, [](HostString& s) { s.append(""); }, {"abc", 1, 0}},
     {"append NULL", "abc", 0, [](HostString& s) { s.append(static_cast<const char*>(nullptr)); }, {"abc", 1, 0}},
     {"append empty to empty", "", 0, [](HostString& s) { s.append(""); }, {"", 0, 0}},
-    {"append NULL-data string", "abc", 0,
+    {"append NULL-data string",
+     "abc",
+     0,
      [](HostString& s) {
          HostString other;
          s.append(nullData(other));
@@ -209,16 +215,8 @@ TEST(HostString, OrderIsByteOrder) {
         const char* right;
         int sign;
     } cases[] = {
-        {nullptr, "", 0},
-        {nullptr, nullptr, 0},
-        {"abc", "abc", 0},
-        {"10.5", "9.75", -1},
-        {"Z", "a", -1},
-        {"", "a", -1},
-        {nullptr, "a", -1},
-        {"ab", "abc", -1},
-        {"z", "\xe9", -1},
-        {"1.25", "1.5", -1},
+        {nullptr, "", 0}, {nullptr, nullptr, 0}, {"abc", "abc", 0}, {"10.5", "9.75", -1}, {"Z", "a", -1},
+        {"", "a", -1},    {nullptr, "a", -1},    {"ab", "abc", -1}, {"z", "\xe9", -1},    {"1.25", "1.5", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.left ? c.left : "NULL") + " vs " + (c.right ? c.right : "NULL"));
@@ -228,7 +226,7 @@ TEST(HostString, OrderIsByteOrder) {
         int sign = compareHostStrings(left, right);
         EXPECT_EQ(sign < 0 ? -1 : sign > 0 ? 1 : 0, c.sign);
         EXPECT_EQ(left < right, c.sign < 0);
-        EXPECT_EQ(right < left, c.sign > 0);
+        EXPECT_EQ(right<left, c.sign> 0);
         EXPECT_EQ(left == right, c.sign == 0);
         EXPECT_EQ(left != right, c.sign != 0);
     }
@@ -291,43 +289,55 @@ TEST_F(HostStringHeap, FailedAllocations) {
         State (*run)();
         State after;
     } cases[] = {
-        {"construct", [] {
+        {"construct",
+         [] {
              failNextHeapAlloc();
              HostString s("abc");
              return stateOf(s);
-         }, {"", 0, 0}},
-        {"copy", [] {
+         },
+         {"", 0, 0}},
+        {"copy",
+         [] {
              HostString source("abc");
              failNextHeapAlloc();
              HostString s(source);
              return stateOf(s);
-         }, {"", 0, 1}},
-        {"assign drops the old text", [] {
+         },
+         {"", 0, 1}},
+        {"assign drops the old text",
+         [] {
              HostString s("abc");
              s.modified = 0;
              failNextHeapAlloc();
              s = "xyz";
              return stateOf(s);
-         }, {"", 0, 1}},
-        {"format", [] {
+         },
+         {"", 0, 1}},
+        {"format",
+         [] {
              HostString s("abc");
              failNextHeapAlloc();
              s.format("%i", 5);
              return stateOf(s);
-         }, {"", 0, 0}},
-        {"append keeps the text", [] {
+         },
+         {"", 0, 0}},
+        {"append keeps the text",
+         [] {
              HostString s("abc");
              s.modified = 0;
              failNextHeapAlloc();
              s.append("x");
              return stateOf(s);
-         }, {"abc", 1, 1}},
-        {"append to empty", [] {
+         },
+         {"abc", 1, 1}},
+        {"append to empty",
+         [] {
              HostString s;
              failNextHeapAlloc();
              s.append("x");
              return stateOf(s);
-         }, {"", 0, 1}},
+         },
+         {"", 0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -364,16 +374,20 @@ TEST_F(HostStringHeap, DestructionFreesOnlyOwnedBuffers) {
         uint64_t frees;
     } cases[] = {
         {"own buffer", [](HostString& s) { s = "abc"; }, 1},
-        {"host's heap buffer, owned", [](HostString& s) {
+        {"host's heap buffer, owned",
+         [](HostString& s) {
              s.data = static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, 5));
              memcpy(s.data, "host", 5);
              s.owned = 1;
-         }, 1},
+         },
+         1},
         {"host's static text, not owned", [](HostString& s) { s.data = hostText; }, 0},
-        {"owned but NULL data", [](HostString& s) {
+        {"owned but NULL data",
+         [](HostString& s) {
              s.data = nullptr;
              s.owned = 1;
-         }, 0},
+         },
+         0},
         {"empty", [](HostString&) {}, 0},
     };
     for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 // Tests of the platform layer; the same tests run natively and under Wine, so that the Windows
 // run keeps the POSIX stand-ins honest.
-#include "file_handle.h"
 #include "platform.h"
+#include "file_handle.h"
 #ifndef _WIN32
 #include "platform_counters.h"
 #endif
@@ -24,16 +24,14 @@ struct Opener {
 };
 
 HANDLE open(const char* name, const Opener& o) {
-    return CreateFileA(name, o.access, o.shareMode, nullptr, o.disposition, FILE_ATTRIBUTE_NORMAL,
-                       nullptr);
+    return CreateFileA(name, o.access, o.shareMode, nullptr, o.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 const Opener writer{"share-0 writer", GENERIC_WRITE, 0, OPEN_EXISTING};
 const Opener creator{"share-0 CREATE_ALWAYS", GENERIC_WRITE, 0, CREATE_ALWAYS};
 const Opener appender{"share-0 appender", FILE_APPEND_DATA, 0, OPEN_EXISTING};
 const Opener reader{"share-read reader", GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING};
-const Opener openReader{"share-all reader", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                        OPEN_EXISTING};
+const Opener openReader{"share-all reader", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING};
 const Opener holder{"share-0 read-write OPEN_ALWAYS", GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS};
 
 // True when the opener is refused; a handle opened by mistake is closed again.
@@ -73,8 +71,7 @@ protected:
     std::string name;
 
     void SetUp() override {
-        name = std::string("platform_test_") +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+        name = std::string("platform_test_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
         remove(name.c_str());
     }
     void TearDown() override { remove(name.c_str()); }
@@ -120,8 +117,7 @@ TEST_F(PlatformFile, WritePositionByAccess) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.after);
         make("abcdef");
-        FileHandle f(CreateFileA(name.c_str(), c.access, 0, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+        FileHandle f(CreateFileA(name.c_str(), c.access, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         ASSERT_TRUE(f.valid());
         EXPECT_TRUE(write(f.handle, "XY"));
         EXPECT_TRUE(write(f.handle, "Z"));
@@ -133,8 +129,7 @@ TEST_F(PlatformFile, WritePositionByAccess) {
 // While a share-0 handle is open, every other opener of the same process is refused, whatever
 // the holder's own access; once it is closed, each of them is admitted.
 TEST_F(PlatformFile, ShareModeZeroRefusesEverySecondOpenerUntilClosed) {
-    const Opener holders[] = {creator, appender, holder,
-                              {"share-0 reader", GENERIC_READ, 0, OPEN_EXISTING}};
+    const Opener holders[] = {creator, appender, holder, {"share-0 reader", GENERIC_READ, 0, OPEN_EXISTING}};
     const Opener others[] = {writer, creator, appender, reader, openReader, holder};
     for (const Opener& h : holders) {
         SCOPED_TRACE(h.what);
@@ -285,7 +280,8 @@ TEST(PlatformFormat, CountMatchesPrint) {
         std::string printed;
         const char* expected;  // NULL where the runtimes differ (exponent digits)
     };
-#define FORMAT_CASE(expected, ...) Case{countOf(__VA_ARGS__), printOf(countOf(__VA_ARGS__), __VA_ARGS__), expected}
+#define FORMAT_CASE(expected, ...) \
+    Case { countOf(__VA_ARGS__), printOf(countOf(__VA_ARGS__), __VA_ARGS__), expected }
     const Case cases[] = {
         FORMAT_CASE("", "%s", ""),
         FORMAT_CASE("100%", "%i%%", 100),
@@ -294,8 +290,8 @@ TEST(PlatformFormat, CountMatchesPrint) {
         FORMAT_CASE("#ff0a00", "#%02x%02x%02x", 255, 10, 0),
         FORMAT_CASE("FFFFFFFF|777|c", "%X|%o|%c", 0xffffffffu, 0777, 'c'),
         FORMAT_CASE("  abc|ab", "%5s|%.2s", "abc", "abc"),
-        FORMAT_CASE("updateLevels level[1.50] color[255] text[a b]",
-                    "updateLevels level[%s] color[%i] text[%s]", "1.50", 255, "a b"),
+        FORMAT_CASE("updateLevels level[1.50] color[255] text[a b]", "updateLevels level[%s] color[%i] text[%s]",
+                    "1.50", 255, "a b"),
         FORMAT_CASE(nullptr, "%g|%e|%G", 1e-5, 12345.678, 1e300),
         FORMAT_CASE(longText.c_str(), "%s", longText.c_str()),
         FORMAT_CASE("xxx", "%.3s", longText.c_str()),
@@ -328,11 +324,10 @@ TEST(PlatformCounters, CountCallsAndHandles) {
     void* block = HeapAlloc(heap, 0, 8);
     HeapFree(heap, 0, block);
     HeapFree(heap, 0, nullptr);
-    HANDLE missing = CreateFileA("platform_test_counted_missing.txt", GENERIC_READ, 0, nullptr,
-                                 OPEN_EXISTING, 0, nullptr);
+    HANDLE missing =
+        CreateFileA("platform_test_counted_missing.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_EQ(missing, INVALID_HANDLE_VALUE);
-    HANDLE made = CreateFileA("platform_test_counted.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              0, nullptr);
+    HANDLE made = CreateFileA("platform_test_counted.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(made, INVALID_HANDLE_VALUE);
     const PlatformCounters& now = platformCounters();
     EXPECT_EQ(now.heapAllocs, before.heapAllocs + 1);
@@ -359,8 +354,8 @@ TEST(PlatformCounters, FailHeapAllocAtFailsOnlyTheChosenCall) {
 }
 
 TEST(PlatformDevice, WriteToAFullDeviceFails) {
-    FileHandle full(CreateFileA("/dev/full", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, 0, nullptr));
+    FileHandle full(CreateFileA("/dev/full", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                0, nullptr));
     ASSERT_TRUE(full.valid());
     DWORD written = 99;
     EXPECT_FALSE(WriteFile(full.handle, "x", 1, &written, nullptr));

@@ -181,11 +181,8 @@ TEST(StudyInput, IntValueRoundingAndDays) {
         Raw raw;
         bool yes;
     } yesNos[] = {
-        {2, ofFloat(nanF), true},
-        {10, ofDouble(nanD), true},
-        {8, ofDouble(nanD), true},
-        {2, ofFloat(-0.0f), false},
-        {23, ofDouble(-0.0), false},
+        {2, ofFloat(nanF), true},   {10, ofDouble(nanD), true},  {8, ofDouble(nanD), true},
+        {2, ofFloat(-0.0f), false}, {23, ofDouble(-0.0), false},
     };
     for (const YesNo& c : yesNos) {
         SCOPED_TRACE("yes/no of kind " + std::to_string(c.kind));
@@ -203,18 +200,12 @@ TEST(StudyInput, SubgraphRefLimitAndSet) {
         SubgraphRef ref;
         bool set;
     } cases[] = {
-        {18, words(0, 0, 0), {0, 0, 0}, false},
-        {18, words(0, 0, 1), {0, 0, 1}, true},
-        {18, words(0, 4, 0), {0, 4, 0}, true},
-        {18, words(3, 0, 0), {3, 0, 0}, true},
-        {18, words(1, 2, 59), {1, 2, 59}, true},
-        {18, words(1, 2, 60), {1, 2, 59}, true},
-        {18, words(0, 0, -1), {0, 0, 59}, true},
-        {11, words(-1, 0, 0), {-1, -1, 59}, true},
-        {20, words(5, 0, 0), {0, 0, 0}, false},
-        {21, words(0, 0, 5), {0, 0, 0}, false},
-        {25, ofDouble(0, 70), {0, 70, 59}, true},
-        {2, ofFloat(0.4f), {0, 0, 0}, false},
+        {18, words(0, 0, 0), {0, 0, 0}, false},   {18, words(0, 0, 1), {0, 0, 1}, true},
+        {18, words(0, 4, 0), {0, 4, 0}, true},    {18, words(3, 0, 0), {3, 0, 0}, true},
+        {18, words(1, 2, 59), {1, 2, 59}, true},  {18, words(1, 2, 60), {1, 2, 59}, true},
+        {18, words(0, 0, -1), {0, 0, 59}, true},  {11, words(-1, 0, 0), {-1, -1, 59}, true},
+        {20, words(5, 0, 0), {0, 0, 0}, false},   {21, words(0, 0, 5), {0, 0, 0}, false},
+        {25, ofDouble(0, 70), {0, 70, 59}, true}, {2, ofFloat(0.4f), {0, 0, 0}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind));

@@ -1,7 +1,7 @@
 // Tests of UserDrawing: the constructor's defaults, the host's field order, what destruction frees.
+#include "user_drawing.h"
 #include "dll_identity.h"
 #include "platform.h"
-#include "user_drawing.h"
 #ifndef _WIN32
 #include "platform_counters.h"
 #endif
@@ -83,17 +83,21 @@ TEST(UserDrawingHeap, DestructionFreesTheOwnedTexts) {
         void (*fill)(UserDrawing& d);
         uint64_t frees;
     } cases[] = {
-        {"all three owned", [](UserDrawing& d) {
+        {"all three owned",
+         [](UserDrawing& d) {
              hostFills(d.text, "support");
              hostFills(d.auxText1, "a");
              hostFills(d.auxText2, "b");
-         }, 3},
-        {"owned, owned with NULL data, unowned", [](UserDrawing& d) {
+         },
+         3},
+        {"owned, owned with NULL data, unowned",
+         [](UserDrawing& d) {
              hostFills(d.text, "support");
              d.auxText1.data = nullptr;
              d.auxText1.owned = 1;
              d.auxText2.data = hostStatic;
-         }, 1},
+         },
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
