@@ -152,7 +152,8 @@ BOOL HeapFree(HANDLE, DWORD, void* block) {
 int _vscprintf(const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
-    int n = vsnprintf(nullptr, 0, format, copy);
+    // The copy is initialised by va_copy; the analyser does not follow a va_list parameter.
+    int n = vsnprintf(nullptr, 0, format, copy);  // NOLINT(clang-analyzer-valist.Uninitialized)
     va_end(copy);
     return n;
 }
