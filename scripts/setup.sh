@@ -2,7 +2,7 @@
 # otherwise says exactly what to install; then gives the helpers both scripts use.
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev g++-mingw-w64-x86-64 wine64 googletest
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev g++-mingw-w64-x86-64 wine wine64 googletest
           nlohmann-json3-dev valgrind libbenchmark-dev clang-format clang-tidy zip unzip)
 
 missingPackages() {
