@@ -11,20 +11,8 @@ namespace {
 enum class Storage { None, Int, Float, Days, TimeOfDay, TimeOfDayWithWord, Double, RefTail, RefHead, Ref, Text };
 
 Storage storageOf(uint8_t kind) {
+    if (holdsInt32(kind)) return Storage::Int;
     switch (kind) {
-    case 1:
-    case 3:
-    case 4:
-    case 6:
-    case 11:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 17:
-    case 19:
-    case 22:
-    case 24: return Storage::Int;
     case 2: return Storage::Float;
     case 8: return Storage::Days;
     case 9: return Storage::TimeOfDay;

@@ -16,6 +16,27 @@ enum InputKind : uint8_t {
     TextInput = 26,
 };
 
+// The kinds whose value is one int32 in the first word (the declared integer, colour and custom
+// list kinds among them; yes/no is read by rules of its own).
+inline bool holdsInt32(uint8_t kind) {
+    switch (kind) {
+    case 1:
+    case 3:
+    case 4:
+    case 6:
+    case 11:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 19:
+    case 22:
+    case 24: return true;
+    default: return false;
+    }
+}
+
 // The host owns every element, its name and its text, and keeps them across calls. The study
 // writes name, kind, value and bounds in the defaults call and only reads on later calls. An
 // input's text changes hands through setText alone: the study frees an old text only when

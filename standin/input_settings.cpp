@@ -14,19 +14,7 @@ Fit fitOf(uint8_t kind) {
     case YesNoInput: return Fit::YesNo;
     case CustomListInput: return Fit::Option;
     case StudySubgraphInput: return Fit::Reference;
-    case 1:
-    case 3:
-    case 4:
-    case 6:
-    case 11:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 17:
-    case 19:
-    case 24: return Fit::Number;
-    default: return Fit::Nothing;
+    default: return holdsInt32(kind) ? Fit::Number : Fit::Nothing;
     }
 }
 

@@ -61,12 +61,7 @@ protected:
     // Besides the fixture's levels: another instance, whose level joins this one's at 95, a ray
     // joining the line at 5, and a line on chart 2 that replaces a fill level at 100.50.
     AllocationFailure() {
-        addInstance(2);
-        setSource(1, {1, 5, 0}, 2);
-        setText(levelInputBase + 3, "B", 2);
-        CallOptions recalculation;
-        recalculation.updateStartIndex = 0;
-        host.call(1, 2, recalculation);
+        addSecondInstance();
         addDrawing(1, HorizontalRayDrawing, 5, 5, 0x000080, "R");
         host.addChart(2);
         addDrawing(2, HorizontalLineDrawing, 100.5f, 100.5f, 0x800000, "C");

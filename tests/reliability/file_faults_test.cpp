@@ -127,12 +127,7 @@ TEST_F(FileFaults, AConfigFileHeldElsewhereKeepsItsBytesAndTheExportGoesOn) {
 // The master reads another instance's levels from its config file: while another program holds
 // that file, only those levels are missing.
 TEST_F(FileFaults, AnotherInstancesConfigFileHeldElsewhereCostsOnlyItsLevels) {
-    addInstance(2);
-    setSource(1, {1, 5, 0}, 2);
-    setText(levelInputBase + 3, "B", 2);
-    CallOptions recalculation;
-    recalculation.updateStartIndex = 0;
-    host.call(1, 2, recalculation);
+    addSecondInstance();
     const char otherFile[] = "export_tavimor__1_2_config.cfg";
     ASSERT_TRUE(readFile(otherFile));
     recalculateAndExport();

@@ -24,6 +24,15 @@ ReliabilityTest::ReliabilityTest() {
     EXPECT_GT(host.persistent(1, 1, menuItemIdKey), 0);
 }
 
+void ReliabilityTest::addSecondInstance() {
+    addInstance(2);
+    setSource(1, {1, 5, 0}, 2);
+    setText(levelInputBase + 3, "B", 2);
+    CallOptions recalculation;
+    recalculation.updateStartIndex = 0;
+    host.call(1, 2, recalculation);
+}
+
 void ReliabilityTest::recalculateAndExport(int32_t study) {
     CallOptions options;
     options.updateStartIndex = 0;

@@ -17,6 +17,9 @@ class ReliabilityTest : public ExportTest {
 protected:
     ReliabilityTest();
 
+    // Instance 2 at position 1, its slot 1 (note B) priced as instance 1's, after the full
+    // recalculation that wrote its config file.
+    void addSecondInstance();
     // One call that runs the full recalculation, rewriting the config file, and the menu export.
     void recalculateAndExport(int32_t study = 1);
     // The rows of the notes file after its header, which must read back whole.
