@@ -3,6 +3,7 @@
 
 #include "log_file.h"
 #include "study_inputs.h"
+#include "write_text.h"
 
 #include <cstring>
 #include <memory_resource>
@@ -15,19 +16,6 @@ const char exportHeader[] =
     "\"Notification Enabled\",\"Sound Notification Enabled\",\"Notification Is Repeatable\","
     "\"Delay Before Repeating\",\"Subscribing Offset\",\"Notification Sound\"\r\n";
 const size_t exportHeaderLength = sizeof exportHeader - 1;
-
-// All size bytes, false when the file took fewer (a failed or cut write).
-bool writeAll(HANDLE output, const char* bytes, size_t size) {
-    // One write call for every row the host can hold in a text; only larger ones take more.
-    while (size > 0) {
-        DWORD part = static_cast<DWORD>(size < hostStringLengthCap ? size : hostStringLengthCap);
-        DWORD written = 0;
-        if (!WriteFile(output, bytes, part, &written, nullptr) || written != part) return false;
-        bytes += part;
-        size -= part;
-    }
-    return true;
-}
 
 // The text between double quotes, each double quote in it doubled so that a reader of the
 // file finds the field whole.
@@ -59,7 +47,7 @@ StudyInput* symbolInput(StudyInterface* record) { return &record->inputs.element
 StudyInput* foregroundColorInput(StudyInterface* record) { return &record->inputs.elementAt(inputForegroundColor); }
 StudyInput* textAlignInput(StudyInterface* record) { return &record->inputs.elementAt(inputTextAlign); }
 
-bool writeHeader(HANDLE output) { return writeAll(output, exportHeader, exportHeaderLength); }
+bool writeHeader(HANDLE output) { return writeBytes(output, exportHeader, exportHeaderLength); }
 
 bool writeLine(StudyInterface* record, HANDLE output, const HostString& note, const HostString& key, int32_t color,
                HANDLE log) {
@@ -85,5 +73,5 @@ bool writeLine(StudyInterface* record, HANDLE output, const HostString& note, co
     row += ',';
     appendField(row, align->selectedOption != nullptr ? align->selectedOption : "");
     row += ",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
-    return writeAll(output, row.data(), row.size());
+    return writeBytes(output, row.data(), row.size());
 }

@@ -1,4 +1,4 @@
-// write_text.h: one text written to a file with one write, as every line of the study's files is.
+// write_text.h: bytes written to one of the study's files, one write call per line or row.
 #pragma once
 
 #include "host_string.h"
@@ -6,9 +6,19 @@
 
 #include <cstring>
 
-// Writes the text's bytes, without a terminating zero, with one WriteFile. Neither the result nor
-// the count written is looked at: a lost line is never reported.
-inline void writeText(HANDLE file, const HostString& text) {
-    DWORD written = 0;
-    WriteFile(file, text.chars(), static_cast<DWORD>(strlen(text.chars())), &written, nullptr);
+// All size bytes, false when the file took fewer (a failed or cut write). One write call for
+// every text a HostString can hold; only larger ones take more.
+inline bool writeBytes(HANDLE file, const char* bytes, size_t size) {
+    while (size > 0) {
+        DWORD part = static_cast<DWORD>(size < hostStringLengthCap ? size : hostStringLengthCap);
+        DWORD written = 0;
+        if (!WriteFile(file, bytes, part, &written, nullptr) || written != part) return false;
+        bytes += part;
+        size -= part;
+    }
+    return true;
 }
+
+// Writes the text's bytes, without a terminating zero. The result is not looked at: a lost line
+// of the log or config file is never reported.
+inline void writeText(HANDLE file, const HostString& text) { writeBytes(file, text.chars(), strlen(text.chars())); }
