@@ -1,6 +1,8 @@
 // host_string.cpp: the operations of HostString, each allocating exactly the new length plus one.
 #include "host_string.h"
 
+#include "heap_failures.h"
+
 #include "platform.h"
 
 #include <cstring>
@@ -21,7 +23,10 @@ static size_t cappedLength(const char* text) {
 // A cleared buffer of n + 1 bytes holding the first n bytes of text; NULL when the heap has none.
 static char* copyOf(const char* text, size_t n) {
     char* buffer = static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, n + 1));
-    if (buffer == nullptr) return nullptr;
+    if (buffer == nullptr) {
+        countHeapFailure();
+        return nullptr;
+    }
     memset(buffer, 0, n + 1);
     memcpy(buffer, text, n);
     return buffer;
@@ -101,6 +106,7 @@ HostString& HostString::vformat(const char* format, va_list args) {
     size_t size = static_cast<size_t>(n) + 1;
     char* buffer = static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, size));
     if (buffer == nullptr) {
+        countHeapFailure();
         clear(0);
         return *this;
     }
@@ -118,6 +124,7 @@ HostString& HostString::append(const char* text) {
     size_t add = a < hostStringMaxLength - c ? a : hostStringMaxLength - c;
     char* buffer = static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, c + add + 1));
     if (buffer == nullptr) {
+        countHeapFailure();
         modified = 1;
         return *this;
     }
