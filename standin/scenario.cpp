@@ -191,12 +191,12 @@ StandinDrawing drawingAt(const json& value, const std::string& place) {
     StandinDrawing drawing;
     std::string kind = stringAt(requiredField(value, "kind", place), at(place, "kind"));
     if (kind == "line" || kind == "ray") {
-        onlyFields(value, {"kind", "price", "color", "text"}, place, kind == "line" ? "a line" : "a ray");
+        onlyFields(value, {"kind", "price", "color", "secondColor", "text"}, place, kind == "line" ? "a line" : "a ray");
         drawing.kind = kind == "line" ? HorizontalLineDrawing : HorizontalRayDrawing;
         drawing.price1 = drawing.price2 =
             static_cast<float>(numberAt(requiredField(value, "price", place), at(place, "price")));
     } else if (kind == "rectangle") {
-        onlyFields(value, {"kind", "price1", "price2", "color", "text"}, place, "a rectangle");
+        onlyFields(value, {"kind", "price1", "price2", "color", "secondColor", "text"}, place, "a rectangle");
         drawing.kind = RectangleDrawing;
         drawing.price1 = static_cast<float>(numberAt(requiredField(value, "price1", place), at(place, "price1")));
         drawing.price2 = static_cast<float>(numberAt(requiredField(value, "price2", place), at(place, "price2")));
@@ -204,6 +204,8 @@ StandinDrawing drawingAt(const json& value, const std::string& place) {
         fail(at(place, "kind"), "must be \"line\", \"ray\" or \"rectangle\", not " + inQuotes(kind));
     }
     if (const json* color = optionalField(value, "color")) drawing.color = int32At(*color, at(place, "color"));
+    if (const json* color = optionalField(value, "secondColor"))
+        drawing.secondColor = int32At(*color, at(place, "secondColor"));
     if (const json* text = optionalField(value, "text")) drawing.text = textOrNullAt(*text, at(place, "text"));
     return drawing;
 }
@@ -214,12 +216,10 @@ StandinChart chartAt(const json& value, const std::string& place, Scenario& scen
     StandinChart chart;
     chart.number = int32At(requiredField(value, "number", place), at(place, "number"), 1);
     if (const json* symbol = optionalField(value, "symbol")) chart.symbol = textOrNullAt(*symbol, at(place, "symbol"));
-    if (const json* tick = optionalField(value, "tickSize")) {
-        double size = numberAt(*tick, at(place, "tickSize"));
-        // A rectangle's fill walks its prices by this step: it must move.
-        if (!(size > 0)) fail(at(place, "tickSize"), "must be above 0");
-        chart.tickSize = static_cast<float>(size);
-    }
+    // Any number, 0 and negative included: what a rectangle's fill makes of a step that does not
+    // move is the study's to answer, and a scenario must be able to ask it.
+    if (const json* tick = optionalField(value, "tickSize"))
+        chart.tickSize = static_cast<float>(numberAt(*tick, at(place, "tickSize")));
     if (const json* format = optionalField(value, "valueFormat"))
         chart.valueFormat = int32At(*format, at(place, "valueFormat"));
     if (const json* studies = optionalField(value, "studies")) {
@@ -337,6 +337,45 @@ void scenarioAt(const json& root, Scenario& scenario) {
         scenario.steps.push_back(stepAt(calls[i], at("calls", i), scenario, held));
 }
 
+// The deepest nesting of lists and objects a scenario may have; real ones need six. nlohmann
+// copies a value recursively (an ordered object copies its members whenever it grows), so a file
+// nested thousands deep would exhaust the stack while it is parsed.
+constexpr int nestingLimit = 64;
+
+// Refuses the text at the first bracket, outside texts, that opens a level beyond nestingLimit;
+// the place is that bracket's line and column, as the parser names places.
+void checkNesting(const std::string& text) {
+    int depth = 0;
+    size_t line = 1;
+    size_t column = 0;
+    bool inText = false;
+    bool escaped = false;
+    for (char c : text) {
+        if (c == '\n') {
+            ++line;
+            column = 0;
+        } else {
+            ++column;
+        }
+        if (inText) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inText = false;
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > nestingLimit)
+                fail("line " + std::to_string(line) + ", column " + std::to_string(column),
+                     "lists and objects nested deeper than " + std::to_string(nestingLimit));
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+}
+
 // nlohmann says "[json.exception.parse_error.101] parse error at line 2, column 7: syntax error
 // ..."; the place is its line and column.
 ScenarioError malformed(const json::parse_error& e) {
@@ -366,6 +405,7 @@ std::string describeScenarioError(const std::string& file, const ScenarioError& 
 bool readScenarioText(const std::string& text, Scenario& scenario, ScenarioError& error) {
     scenario = Scenario();
     try {
+        checkNesting(text);
         scenarioAt(json::parse(text), scenario);
         return true;
     } catch (const json::parse_error& e) {

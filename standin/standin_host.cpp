@@ -53,6 +53,11 @@ const char* nameOf(const StandinStudy& study) {
     return "";
 }
 
+void watched(const char* callback) {
+    if (activeHost != nullptr && activeInstance != nullptr && activeHost->watch)
+        activeHost->watch(callback, activeInstance->record);
+}
+
 StandinChart* activeChart() {
     return activeHost != nullptr && activeInstance != nullptr ? activeHost->chart(activeInstance->chartNumber)
                                                               : nullptr;
@@ -60,6 +65,7 @@ StandinChart* activeChart() {
 
 // No exception may cross into the study: a line the host cannot keep is still printed.
 int32_t logMessage(const char* text, int32_t) {
+    watched("logMessage");
     const char* line = text != nullptr ? text : "";
     try {
         activeHost->messages.emplace_back(line);
@@ -74,23 +80,27 @@ int32_t logMessage(const char* text, int32_t) {
 }
 
 const char* studyNameAt(int32_t position) {
+    watched("studyNameAt");
     StandinChart* chart = activeChart();
     if (chart == nullptr || position < 0 || static_cast<size_t>(position) >= chart->studies.size()) return nullptr;
     return nameOf(chart->studies[position]);
 }
 
 int32_t studyIdAt(int32_t chartNumber, int32_t position) {
+    watched("studyIdAt");
     StandinChart* chart = activeHost->chart(chartNumber);
     if (chart == nullptr || position < 0 || static_cast<size_t>(position) >= chart->studies.size()) return 0;
     return chart->studies[position].id;
 }
 
 HostString studyNameById(int32_t chartNumber, int32_t id) {
+    watched("studyNameById");
     StandinStudy* study = activeHost->study(chartNumber, id);
     return HostString(study != nullptr ? nameOf(*study) : nullptr);
 }
 
 HostString formatPrice(double value, int32_t format) {
+    watched("formatPrice");
     HostString text;
     if (format >= 0 && format <= 9)
         text.format("%.*f", static_cast<int>(format), value);
@@ -100,6 +110,7 @@ HostString formatPrice(double value, int32_t format) {
 }
 
 int32_t fetchSubgraphValues(SubgraphRef* ref, SubgraphValues* values) {
+    watched("fetchSubgraphValues");
     if (values == nullptr) return 0;
     StandinStudy* study = ref != nullptr ? activeHost->study(ref->chartNumber, ref->studyId) : nullptr;
     if (study == nullptr || ref->subgraphIndex < 0 ||
@@ -117,6 +128,7 @@ int32_t fetchSubgraphValues(SubgraphRef* ref, SubgraphValues* values) {
 }
 
 int32_t readUserDrawing(int32_t chartNumber, int32_t kind, UserDrawing* drawing, int32_t index) {
+    watched("readUserDrawing");
     StandinChart* chart = activeHost->chart(chartNumber);
     if (chart == nullptr || drawing == nullptr || index < 0) return 0;
     size_t from = 0;
@@ -135,7 +147,7 @@ int32_t readUserDrawing(int32_t chartNumber, int32_t kind, UserDrawing* drawing,
         drawing->price1 = d.price1;
         drawing->price2 = d.kind == RectangleDrawing ? d.price2 : d.price1;
         drawing->lineColor = d.color;
-        drawing->secondColor = d.color;
+        drawing->secondColor = d.secondColor.value_or(d.color);
         // The assignment frees the text the host wrote for the previous drawing.
         drawing->text = d.text ? d.text->c_str() : nullptr;
         return 1;
@@ -145,6 +157,7 @@ int32_t readUserDrawing(int32_t chartNumber, int32_t kind, UserDrawing* drawing,
 
 // An item the host cannot keep is a failed add.
 int32_t addMenuItem(int32_t chart, const char* text) {
+    watched("addMenuItem");
     if (activeHost->menuAddFails) return -1;
     try {
         MenuItem item;
@@ -159,6 +172,7 @@ int32_t addMenuItem(int32_t chart, const char* text) {
 }
 
 int32_t removeMenuItem(int32_t chart, int32_t id) {
+    watched("removeMenuItem");
     for (MenuItem& item : activeHost->menuItems)
         if (item.chart == chart && item.id == id) item.removed = true;
     try {
@@ -171,6 +185,7 @@ int32_t removeMenuItem(int32_t chart, int32_t id) {
 // The study never tests the answer for NULL: when a key cannot be kept, it gets a scratch int
 // that reads 0, and the write is lost.
 int32_t* persistentInt(int32_t key) {
+    watched("persistentInt");
     try {
         return &activeInstance->persistent[key];
     } catch (const std::bad_alloc&) {
@@ -181,6 +196,7 @@ int32_t* persistentInt(int32_t key) {
 }
 
 int32_t fetchInputs(uint32_t instanceIndex) {
+    watched("fetchInputs");
     if (activeHost == nullptr || instanceIndex >= activeHost->instances.size()) return 0;
     PluginInstance& instance = *activeHost->instances[instanceIndex];
     instance.record.inputs.elements = instance.elements.get();
@@ -190,6 +206,7 @@ int32_t fetchInputs(uint32_t instanceIndex) {
 
 // Options the host cannot keep leave the input without them.
 void setListOptions(int32_t inputIndex, const char* options) {
+    watched("setListOptions");
     if (activeInstance == nullptr) return;
     try {
         std::vector<std::string>& list = activeInstance->listOptions[inputIndex];

@@ -27,6 +27,7 @@
 //  - inputs.fetch(instance): provides the instance's input elements on their first access.
 //  - setListOptions(input, "a;b;c"): keeps the options of that custom-list input; the host sets
 //    its selectedOption from them after the defaults call and on every option change.
+// Before it answers, every callback hands its name and the calling instance's record to `watch`.
 #pragma once
 
 #include "chart_model.h"
@@ -88,6 +89,10 @@ struct StandinHost {
     bool menuAddFails = false;          // addMenuItem answers -1 while set
     int32_t nextMenuId = 1;
     int64_t timeMicros = 12LL * 3600 * 1000000;  // the time of the next call
+    // When set, called by every callback before it answers, with the callback's name and the
+    // calling instance's record as the study has left it so far: what a host sees of the record
+    // in the middle of a call. It runs inside the study's call and must not throw.
+    std::function<void(const char* callback, const StudyInterface& record)> watch;
 
     StandinHost() = default;
     StandinHost(const StandinHost&) = delete;

@@ -32,19 +32,25 @@ std::vector<int32_t> splitChartList(const char* text) {
 
 // The levels of every same-named study on this chart, in position order: this study's own from
 // its inputs, every other one's from the config file it wrote at its last full recalculation
-// (the record holds this study's inputs only).
+// (the record holds this study's inputs only). This study's own levels come exactly once, also
+// when the list lacks its position: at that position, or last when the list ends before this
+// study (a study with an empty name stands before it).
 void mergeSameStudies(LevelStore& store, StudyInterface* record, HANDLE log, int32_t levelInputBase,
                       int32_t levelSlotLimit) {
     std::vector<int32_t> positions = getSameStudies(record, log);
     if (positions.empty()) return;
     logLine(record, log, "same study found - refreshing data from inputs");
     int32_t own = findOwnPosition(record);
+    bool ownMerged = false;
+    auto mergeOwn = [&] {
+        processStudyInputsDirectly(own, store, record, log, levelInputBase, levelSlotLimit);
+        ownMerged = true;
+    };
     for (int32_t position : positions) {
-        if (position == own)
-            processStudyInputsDirectly(position, store, record, log, levelInputBase, levelSlotLimit);
-        else
-            processStudy(position, store, record, log);
+        if (!ownMerged && own >= 0 && own <= position) mergeOwn();
+        if (position != own) processStudy(position, store, record, log);
     }
+    if (!ownMerged) mergeOwn();
 }
 
 // One row per key in byte order of the key; false when a row did not reach the file whole.

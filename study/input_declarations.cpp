@@ -18,10 +18,38 @@ void declareValue(StudyInput& input, const char* name, InputKind kind, int32_t v
     input.setIntValue(kind, value);
 }
 
+// Bytes that Windows reads in a file name as a folder, a drive or a wildcard, or that no file
+// name may hold.
+bool unsafeInFileName(unsigned char byte) {
+    switch (byte) {
+    case '\\':
+    case '/':
+    case ':':
+    case '*':
+    case '?':
+    case '"':
+    case '<':
+    case '>':
+    case '|': return true;
+    default: return byte < 0x20;
+    }
+}
+
+// The symbol as the default file name holds it, each unsafe byte written as '_', so that a
+// symbol such as EUR/USD or ..\x still names a file in the current directory. A copy the heap
+// cannot give is empty.
+HostString fileNameSymbol(const char* symbol) {
+    HostString safe(symbol);
+    if (safe.empty()) return safe;
+    for (char* c = safe.data; *c != '\0'; ++c)
+        if (unsafeInFileName(static_cast<unsigned char>(*c))) *c = '_';
+    return safe;
+}
+
 void declareSettings(StudyInterface* record, const SettingInputs& inputs) {
     const char* symbol = record->chartSymbol != nullptr ? record->chartSymbol : "";
     HostString fileName;
-    fileName.format("%s-ExportTavimor.csv", symbol);
+    fileName.format("%s-ExportTavimor.csv", fileNameSymbol(symbol).chars());
 
     declareText(inputs[inputSymbol], "Symbol", symbol);
     declareText(inputs[inputExportFileName], "Export File Name (Data directory)", fileName.chars());

@@ -52,7 +52,8 @@ TEST(ScenarioReader, ReadsEveryKindOfStepDrawingAndInputValue) {
                                           "Source": [1, 3, 0]}}],
                   "drawings": [{"kind": "line", "price": 10, "color": 255, "text": "a"},
                                {"kind": "ray", "price": 11},
-                               {"kind": "rectangle", "price1": 12, "price2": 13, "text": null}]}],
+                               {"kind": "rectangle", "price1": 12, "price2": 13, "color": 4, "secondColor": 9,
+                                "text": null}]}],
       "calls": [{"chart": 1, "study": 1, "defaults": true, "lastCall": true, "currentIndex": 0,
                  "updateStartIndex": 0, "chosenMenuItemId": 4, "time": "09:30:15"},
                 {"chart": 1, "study": 1, "menu": true, "timeMicros": -3},
@@ -78,6 +79,9 @@ TEST(ScenarioReader, ReadsEveryKindOfStepDrawingAndInputValue) {
     EXPECT_EQ(chart.drawings[2].kind, RectangleDrawing);
     EXPECT_EQ(chart.drawings[2].price1, 12.0f);
     EXPECT_EQ(chart.drawings[2].price2, 13.0f);
+    EXPECT_EQ(chart.drawings[2].color, 4);
+    EXPECT_EQ(chart.drawings[2].secondColor, 9);
+    EXPECT_FALSE(chart.drawings[0].secondColor.has_value());  // the host gives its color
 
     ASSERT_EQ(s.firstInputs.size(), 1u);
     const InputSettings& first = s.firstInputs[0];
@@ -118,6 +122,15 @@ TEST(ScenarioReader, ReadsEveryKindOfStepDrawingAndInputValue) {
     EXPECT_TRUE(s.steps[5].menuAddFails);
 }
 
+// A step that does not move is the study's to handle: the host gives whatever the chart says.
+TEST(ScenarioReader, TakesAnyNumberAsTheTickSize) {
+    for (auto [text, tickSize] : {std::pair{"0", 0.0f}, std::pair{"-0.25", -0.25f}, std::pair{"3", 3.0f}}) {
+        Scenario s = readGood(std::string(R"({"charts": [{"number": 1, "tickSize": )") + text + R"(}], "calls": []})");
+        ASSERT_EQ(s.charts.size(), 1u);
+        EXPECT_EQ(s.charts[0].tickSize, tickSize) << text;
+    }
+}
+
 struct BadScenario {
     const char* why;
     std::string json;
@@ -137,6 +150,9 @@ std::string withStudy(const std::string& study) {
 std::string withDrawing(const std::string& drawing) {
     return R"({"charts": [{"number": 1, "drawings": [)" + drawing + R"(]}], "calls": []})";
 }
+
+// Lists nested that many levels deep.
+std::string nested(size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); }
 
 std::string subgraphs(int n) {
     std::string list;
@@ -159,7 +175,8 @@ TEST(ScenarioReader, RefusesABadScenarioWholeSayingWhereAndWhy) {
         {"chart number 0", R"({"charts": [{"number": 0}], "calls": []})", "charts[0].number", "between 1 and"},
         {"chart twice", R"({"charts": [{"number": 1}, {"number": 1}], "calls": []})", "charts[1].number",
          "appears twice"},
-        {"tick size 0", R"({"charts": [{"number": 1, "tickSize": 0}], "calls": []})", "charts[0].tickSize", "above 0"},
+        {"tick size a text", R"({"charts": [{"number": 1, "tickSize": "0.25"}], "calls": []})", "charts[0].tickSize",
+         "must be a number"},
         {"symbol a number", R"({"charts": [{"number": 1, "symbol": 5}], "calls": []})", "charts[0].symbol",
          "a text or null"},
         {"study twice", withStudy(R"({"id": 1, "name": "P"}, {"id": 1, "plugin": true})"), "charts[0].studies[1].id",
@@ -184,6 +201,12 @@ TEST(ScenarioReader, RefusesABadScenarioWholeSayingWhereAndWhy) {
          "missing required field \"price2\""},
         {"line with two prices", withDrawing(R"({"kind": "line", "price": 1, "price1": 1})"), "charts[0].drawings[0]",
          "\"price1\" is no field of a line"},
+        {"second colour a fraction", withDrawing(R"({"kind": "ray", "price": 1, "secondColor": 0.5})"),
+         "charts[0].drawings[0].secondColor", "must be an integer"},
+        {"65 levels", nested(65), "line 1, column 65", "nested deeper than 64"},
+        {"64 levels", nested(64), "", "must hold one JSON object"},
+        {"brackets in a text", R"({"charts": [], "calls": [], "x": "\"[)" + std::string(70, '[') + "\"}", "(top level)",
+         "\"x\" is no field"},
         {"unknown chart", withCalls(R"({"chart": 9, "study": 1})"), "calls[0].chart", "no chart 9"},
         {"unknown study", withCalls(R"({"chart": 1, "study": 9})"), "calls[0].study", "chart 1 has no study 9"},
         {"call of a study", withCalls(R"({"chart": 1, "study": 2})"), "calls[0].study", "no plug-in instance"},
