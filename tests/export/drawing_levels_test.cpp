@@ -92,19 +92,36 @@ TEST_F(DrawingLevelsTest, RectangleNotesAreTheTextAndTheSuffixes) {
     }
 }
 
+// Each drawing has a second colour apart from its line colour: lines and rays take the line
+// colour, every level of a rectangle the second one.
+TEST_F(DrawingLevelsTest, LinesAndRaysTakeTheirLineColourAndRectanglesTheirSecondColour) {
+    host.chart(1)->tickSize = 0.5f;
+    addDrawing(1, HorizontalLineDrawing, 10, 10, 1, "L");
+    addDrawing(1, HorizontalRayDrawing, 11, 11, 3, "Y");
+    addDrawing(1, RectangleDrawing, 13, 12, 5, "S");
+    for (StandinDrawing& drawing : host.chart(1)->drawings) drawing.secondColor = drawing.color + 1;
+    scan();
+    EXPECT_EQ(keys(), (std::vector<std::string>{"10.00", "11.00", "13.00", "12.00", "12.50"}));
+    for (auto [key, color] : {std::pair{"10.00", 1}, std::pair{"11.00", 3}, std::pair{"13.00", 6},
+                              std::pair{"12.00", 6}, std::pair{"12.50", 6}})
+        EXPECT_EQ(store.levelColors[HostString(key)], color) << key;
+    EXPECT_EQ(logLinesStarting("found rect"), std::vector<std::string>{"found rect[13.00,12.00] color[6] text[S]"});
+}
+
 TEST_F(DrawingLevelsTest, TheImportSwitchesChooseTheKindsRead) {
     struct Case {
         bool lines, rectangles, fill;
         std::vector<std::string> keys;
     };
     const Case cases[] = {
-        {true, true, true, {"10.00", "13.00", "12.00", "12.50"}},
+        {true, true, true, {"10.00", "11.00", "13.00", "12.00", "12.50"}},
         {false, true, true, {"13.00", "12.00", "12.50"}},
-        {true, false, true, {"10.00"}},
-        {true, true, false, {"10.00", "13.00", "12.00"}},
+        {true, false, true, {"10.00", "11.00"}},
+        {true, true, false, {"10.00", "11.00", "13.00", "12.00"}},
     };
     host.chart(1)->tickSize = 0.5f;
     addDrawing(1, RectangleDrawing, 13, 12, 0, "S");
+    addDrawing(1, HorizontalRayDrawing, 11, 11, 0, "Y");
     addDrawing(1, HorizontalLineDrawing, 10, 10, 0, "L");
     for (const Case& c : cases) {
         store = LevelStore();

@@ -18,8 +18,8 @@ void nameItself(StudyInterface* record) {
 }
 
 // Chart 1: "Prices" (ID 3, subgraph 0 with two values, subgraph 1 empty), then the instance 7.
-// Chart 2: "Other" (ID 1) and the instance 5. Drawings on chart 1 in this order: line, rectangle,
-// line, ray.
+// Chart 2: "Other" (ID 1) and the instance 5. Drawings on chart 1 in this order: line, rectangle
+// (with a second colour of its own), line, ray.
 struct Callbacks : ::testing::Test {
     StandinHost host;
 
@@ -33,7 +33,7 @@ struct Callbacks : ::testing::Test {
         host.addStudy(2, 1, false).name = "Other";
         host.addStudy(2, 5, true);
         host.chart(1)->drawings = {{HorizontalLineDrawing, 10, 10, 1, std::string("a")},
-                                   {RectangleDrawing, 20, 30, 2, std::nullopt},
+                                   {RectangleDrawing, 20, 30, 2, std::nullopt, 6},
                                    {HorizontalLineDrawing, 11, 11, 3, std::string("b")},
                                    {HorizontalRayDrawing, 12, 12, 4, std::string("c")}};
         host.declareInstances();
@@ -140,7 +140,8 @@ TEST_F(Callbacks, DrawingsComeByKindAndIndexInTheChartsOrder) {
         ASSERT_EQ(r->readUserDrawing(1, RectangleDrawing, &d, 0), 1);
         EXPECT_EQ(d.price1, 20.0f);
         EXPECT_EQ(d.price2, 30.0f);
-        EXPECT_EQ(d.secondColor, 2);
+        EXPECT_EQ(d.lineColor, 2);
+        EXPECT_EQ(d.secondColor, 6);
         EXPECT_STREQ(d.text.chars(), "");  // a drawing without text replaces the one before
 
         ASSERT_EQ(r->readUserDrawing(1, HorizontalRayDrawing, &d, 0), 1);
