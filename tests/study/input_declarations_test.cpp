@@ -47,7 +47,7 @@ TEST_F(DefaultsCall, DeclaresTheSettingsNameDescriptionAndInitSettings) {
     }
     EXPECT_EQ(host.input(1, 1, 14)->lowerBound, 5);
     EXPECT_EQ(host.input(1, 1, 14)->upperBound, 300);
-    // The host took the options before the kind was written, and shows the first one.
+    // The host took the options and shows the first one.
     EXPECT_EQ(host.instanceOf(1, 1)->listOptions[3], (std::vector<std::string>{"left", "center", "right"}));
     EXPECT_STREQ(host.input(1, 1, 3)->selectedOption, "left");
 
@@ -62,6 +62,16 @@ TEST_F(DefaultsCall, DeclaresTheSettingsNameDescriptionAndInitSettings) {
     call(defaults);
     EXPECT_EQ(r.initSetting1, 0);
     EXPECT_EQ(r.initSetting2, 0);
+}
+
+TEST_F(DefaultsCall, TheAlignOptionsReachTheHostBeforeTheKindIsWritten) {
+    std::vector<uint8_t> kindsSeen;
+    host.watch = [&kindsSeen](const char* callback, const StudyInterface& r) {
+        if (std::string(callback) == "setListOptions") kindsSeen.push_back(r.inputs.elements[3].kind);
+    };
+    addInstances(1, {1});
+    EXPECT_EQ(kindsSeen, std::vector<uint8_t>{0});  // the kind the host gave the element
+    EXPECT_EQ(host.input(1, 1, 3)->kind, CustomListInput);
 }
 
 TEST_F(DefaultsCall, DeclaresTwentyEightUnsetLevelSlotsAndNothingBeyond) {
@@ -87,16 +97,32 @@ TEST_F(DefaultsCall, DeclaresTwentyEightUnsetLevelSlotsAndNothingBeyond) {
     EXPECT_STREQ(host.input(1, 1, 99)->name.chars(), "");
 }
 
-TEST_F(DefaultsCall, AChartWithoutSymbolLeavesSymbolUnsetAndTheFileNameBare) {
-    for (std::optional<std::string> symbol : {std::optional<std::string>(), std::optional<std::string>("")}) {
-        SCOPED_TRACE(symbol ? "empty symbol" : "no symbol");
+// "Symbol" keeps the chart's symbol as it is; the default file name writes each byte of it that a
+// path would read as a folder, a drive or a wildcard, and every control byte, as '_'.
+TEST_F(DefaultsCall, TheSymbolDefaultsKeepTheSymbolAndNameAFileInTheCurrentDirectory) {
+    struct Case {
+        std::optional<std::string> symbol;
+        const char* symbolInput;
+        const char* fileName;
+    };
+    const Case cases[] = {
+        {std::nullopt, "Unset", "-ExportTavimor.csv"},
+        {"", "Unset", "-ExportTavimor.csv"},
+        {"EUR/USD", "EUR/USD", "EUR_USD-ExportTavimor.csv"},
+        {"..\\..\\x", "..\\..\\x", ".._.._x-ExportTavimor.csv"},
+        {"C:X", "C:X", "C_X-ExportTavimor.csv"},
+        {"a*?\"<>|b", "a*?\"<>|b", "a______b-ExportTavimor.csv"},
+        {"\x01\t\x1f x.~\x7f\xe9", "\x01\t\x1f x.~\x7f\xe9", "___ x.~\x7f\xe9-ExportTavimor.csv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol ? "symbol " + *c.symbol : "no symbol");
         StandinHost fresh;
         fresh.studyFunction = &scsf_ExportTavimor;
-        fresh.addChart(1).symbol = symbol;
+        fresh.addChart(1).symbol = c.symbol;
         fresh.addStudy(1, 1, true);
         fresh.declareInstances();
-        EXPECT_STREQ(fresh.input(1, 1, "Symbol")->textValue(), "Unset");
-        EXPECT_STREQ(fresh.input(1, 1, "Export File Name (Data directory)")->textValue(), "-ExportTavimor.csv");
+        EXPECT_STREQ(fresh.input(1, 1, "Symbol")->textValue(), c.symbolInput);
+        EXPECT_STREQ(fresh.input(1, 1, "Export File Name (Data directory)")->textValue(), c.fileName);
     }
 }
 

@@ -24,6 +24,20 @@ TEST_F(MenuItem_, ALoneInstanceAddsTheItemAtIndexZeroOnce) {
     EXPECT_EQ(host.menuItems.size(), 1u);
 }
 
+// Both ways of adding the item: at index 0 when alone, and as master on a full recalculation.
+TEST_F(MenuItem_, TheHostSeesTheMenuFlagSetWhenItIsAskedForTheItem) {
+    addInstances(1, {1});
+    std::vector<int32_t> flags;
+    host.watch = [&flags](const char* callback, const StudyInterface& r) {
+        if (std::string(callback) == "addMenuItem") flags.push_back(r.menuItemFlag);
+    };
+    call(atIndexZero());
+    record().menuItemFlag = 0;
+    setPersistent(menuItemIdKey, 0);
+    call(fullRecalculation());
+    EXPECT_EQ(flags, (std::vector<int32_t>{1, 1}));
+}
+
 TEST_F(MenuItem_, ALoneInstanceAddsTheItemAsMasterOnAFullRecalculation) {
     addInstances(1, {1});
     call(fullRecalculation());

@@ -2,6 +2,8 @@
 // persistent time it keeps. Every call here runs the schedule check and no other step.
 #include "study_fixture.h"
 
+#include <algorithm>
+
 namespace {
 
 struct Schedule : StudyTest {
@@ -30,6 +32,31 @@ TEST_F(Schedule, TheFirstCheckRecordsTheTimeAndTheIntervalNeedsMoreThanItsSecond
 }
 
 // Only the time of day counts: the date of the call plays no part.
+// What the host sees of the record from the export's first line on: the flag down and the time
+// of this export already stored.
+TEST_F(Schedule, WhileTheScheduledExportRunsTheFlagIsDownAndItsTimeIsStored) {
+    EXPECT_FALSE(exportsAt(microsAt(12, 0, 0)));
+    struct Sight {
+        std::string callback;
+        int32_t scheduledTaskFlag;
+        int32_t lastScheduledExport;
+    };
+    std::vector<Sight> sights;
+    host.watch = [&](const char* callback, const StudyInterface& r) {
+        sights.push_back({callback, r.scheduledTaskFlag, host.persistent(1, 1, lastScheduledExportKey)});
+    };
+    EXPECT_TRUE(exportsAt(microsAt(12, 0, 6)));
+    auto exportStart = std::find_if(sights.begin(), sights.end(),
+                                    [](const Sight& s) { return s.callback == "logMessage"; });
+    ASSERT_NE(exportStart, sights.end());
+    for (auto sight = exportStart; sight != sights.end(); ++sight) {
+        SCOPED_TRACE(sight->callback);
+        EXPECT_EQ(sight->scheduledTaskFlag, 0);
+        EXPECT_EQ(sight->lastScheduledExport, 43206);
+    }
+    EXPECT_EQ(record().scheduledTaskFlag, 1);
+}
+
 TEST_F(Schedule, CountsForwardAcrossMidnight) {
     setPersistent(lastScheduledExportKey, 86397);
     EXPECT_FALSE(exportsAt(day + microsAt(0, 0, 1)));
