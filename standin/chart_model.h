@@ -9,9 +9,9 @@
 struct StandinDrawing {
     int32_t kind = 3;  // DrawingKind: 3 line, 40 ray, 26 rectangle
     float price1 = 0;
-    float price2 = 0;                 // equal to price1 for lines and rays
-    int32_t color = 0;                    // lineColor
-    std::optional<std::string> text;      // no value: the host writes no text
+    float price2 = 0;                                   // equal to price1 for lines and rays
+    int32_t color = 0;                                  // lineColor, and secondColor without one
+    std::optional<std::string> text;                    // no value: the host writes no text
     std::optional<int32_t> secondColor = std::nullopt;  // no value: color
 };
 

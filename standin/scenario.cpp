@@ -191,7 +191,8 @@ StandinDrawing drawingAt(const json& value, const std::string& place) {
     StandinDrawing drawing;
     std::string kind = stringAt(requiredField(value, "kind", place), at(place, "kind"));
     if (kind == "line" || kind == "ray") {
-        onlyFields(value, {"kind", "price", "color", "secondColor", "text"}, place, kind == "line" ? "a line" : "a ray");
+        onlyFields(value, {"kind", "price", "color", "secondColor", "text"}, place,
+                   kind == "line" ? "a line" : "a ray");
         drawing.kind = kind == "line" ? HorizontalLineDrawing : HorizontalRayDrawing;
         drawing.price1 = drawing.price2 =
             static_cast<float>(numberAt(requiredField(value, "price", place), at(place, "price")));

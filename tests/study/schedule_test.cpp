@@ -46,8 +46,8 @@ TEST_F(Schedule, WhileTheScheduledExportRunsTheFlagIsDownAndItsTimeIsStored) {
         sights.push_back({callback, r.scheduledTaskFlag, host.persistent(1, 1, lastScheduledExportKey)});
     };
     EXPECT_TRUE(exportsAt(microsAt(12, 0, 6)));
-    auto exportStart = std::find_if(sights.begin(), sights.end(),
-                                    [](const Sight& s) { return s.callback == "logMessage"; });
+    auto exportStart =
+        std::find_if(sights.begin(), sights.end(), [](const Sight& s) { return s.callback == "logMessage"; });
     ASSERT_NE(exportStart, sights.end());
     for (auto sight = exportStart; sight != sights.end(); ++sight) {
         SCOPED_TRACE(sight->callback);
