@@ -338,7 +338,7 @@ void scenarioAt(const json& root, Scenario& scenario) {
         scenario.steps.push_back(stepAt(calls[i], at("calls", i), scenario, held));
 }
 
-// The deepest nesting of lists and objects a scenario may have; real ones need six. nlohmann
+// The deepest nesting of lists and objects a scenario may have; real ones need seven. nlohmann
 // copies a value recursively (an ordered object copies its members whenever it grows), so a file
 // nested thousands deep would exhaust the stack while it is parsed.
 constexpr int nestingLimit = 64;
