@@ -43,16 +43,16 @@ typedef int BOOL;
 #define MOVEFILE_REPLACE_EXISTING 0x00000001u
 #define MOVEFILE_WRITE_THROUGH 0x00000008u
 // The error codes that GetLastError gives after a failed call of this layer.
-#define ERROR_FILE_NOT_FOUND 2u     // no such file in a folder that exists
-#define ERROR_PATH_NOT_FOUND 3u     // the folder is missing, or the name is empty
-#define ERROR_ACCESS_DENIED 5u      // not permitted, or a directory where a file is wanted
-#define ERROR_NOT_SAME_DEVICE 17u   // a move between two file systems
-#define ERROR_GEN_FAILURE 31u       // any other failure
-#define ERROR_SHARING_VIOLATION 32u // another handle's share mode refuses this one
-#define ERROR_FILE_EXISTS 80u       // CREATE_NEW on a file that exists
-#define ERROR_INVALID_PARAMETER 87u // a creation disposition this layer does not know
-#define ERROR_DISK_FULL 112u        // the disk, or the process's file size limit, is full
-#define ERROR_ALREADY_EXISTS 183u   // a move without MOVEFILE_REPLACE_EXISTING onto a file
+#define ERROR_FILE_NOT_FOUND 2u      // no such file in a folder that exists
+#define ERROR_PATH_NOT_FOUND 3u      // the folder is missing, or the name is empty
+#define ERROR_ACCESS_DENIED 5u       // not permitted, or a directory where a file is wanted
+#define ERROR_NOT_SAME_DEVICE 17u    // a move between two file systems
+#define ERROR_GEN_FAILURE 31u        // any other failure
+#define ERROR_SHARING_VIOLATION 32u  // another handle's share mode refuses this one
+#define ERROR_FILE_EXISTS 80u        // CREATE_NEW on a file that exists
+#define ERROR_INVALID_PARAMETER 87u  // a creation disposition this layer does not know
+#define ERROR_DISK_FULL 112u         // the disk, or the process's file size limit, is full
+#define ERROR_ALREADY_EXISTS 183u    // a move without MOVEFILE_REPLACE_EXISTING onto a file
 // Heap flags.
 #define HEAP_ZERO_MEMORY 0x00000008u
 

@@ -35,8 +35,8 @@ ReplacementStart beginReplacement(FileReplacement& replacement, const char* name
 bool finishReplacement(FileReplacement& replacement, const char* name) {
     bool closed = replacement.temporary.close();
     replacement.target.close();  // the move needs the file free
-    if (closed && MoveFileExA(replacement.temporaryName.chars(), name,
-                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+    if (closed &&
+        MoveFileExA(replacement.temporaryName.chars(), name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
         replacement.temporaryMade = false;
         return true;
     }

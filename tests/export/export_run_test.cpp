@@ -242,7 +242,8 @@ TEST_F(ExportRunTest, TheNotesFileIsReplacedWholeOrNotAtAll) {
         EXPECT_EQ(readFile(temporaryNotes), c.holdTemporary ? c.temporary : std::nullopt);
         std::filesystem::remove(temporaryNotes);
         std::vector<std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(".")) files.push_back(entry.path().filename().string());
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            files.push_back(entry.path().filename().string());
         std::sort(files.begin(), files.end());
         EXPECT_EQ(files, (std::vector<std::string>{logFileName, "notes.csv"}));
     }

@@ -130,9 +130,10 @@ std::vector<CsvRecord> FuzzHost::exportAndCheck(uint64_t failingAllocation) {
         fuzzFault("the export left a process-heap block behind");
     if (fs::exists("notes.csv.tmp")) fuzzFault("the export left its temporary file");
     // An allocation that fails inside the export fails all of it, and says so.
-    const char* end = failed ? "export:out - error writing output data file : notes.csv"
-                             : "export:out - data refresh complete";
-    if (host.messages.empty() || host.messages.back() != end) fuzzFault(std::string("the export did not end with ") + end);
+    const char* end =
+        failed ? "export:out - error writing output data file : notes.csv" : "export:out - data refresh complete";
+    if (host.messages.empty() || host.messages.back() != end)
+        fuzzFault(std::string("the export did not end with ") + end);
     if (failed) {
         if (fileBytes("notes.csv") != former) fuzzFault("a failed export changed the former notes file");
         return {};
