@@ -166,7 +166,6 @@ TEST_F(AllocationFailure, EveryFailedHeapAllocationLeavesTheCleanFilesOrTheForme
     // The sweep reached both: exports that failed, and config lines written empty.
     EXPECT_GT(failedExports, 0u);
     EXPECT_GT(alignedConfigs, 0u);
-    std::printf("%zu failed exports, %zu config files with a line left empty\n", failedExports, alignedConfigs);
 }
 #endif
 
@@ -211,7 +210,6 @@ TEST_F(AllocationFailure, EveryThrowingOperatorNewLeavesTheCleanFilesOrTheFormer
         if (HasFailure()) break;
     }
     EXPECT_GT(failedExports, 0u);
-    std::printf("%zu failed exports\n", failedExports);
 }
 
 }  // namespace
