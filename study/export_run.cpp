@@ -99,10 +99,11 @@ void reportExportEnd(StudyInterface* record, ExportEnd end, const char* fileName
     switch (end) {
     case ExportEnd::NotCreated: return;
     case ExportEnd::Failed: {
+        static const char failed[] = "export:out - error writing output data file : ";
         HostString line;
-        line.format("export:out - error writing output data file : %s", fileName);
+        line.format("%s%s", failed, fileName);
         // Without memory for the name, the failure is still said.
-        record->logMessage(line.empty() ? "export:out - error writing output data file : " : line.chars(), 0);
+        record->logMessage(line.empty() ? failed : line.chars(), 0);
         return;
     }
     case ExportEnd::Complete: record->logMessage("export:out - data refresh complete", 0); return;

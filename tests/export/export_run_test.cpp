@@ -26,6 +26,16 @@ bool released(const char* name) {
     return probe.valid();
 }
 
+// The host's formatPrice, which takes the notes file as another program would at its first
+// call: during the export, after the file was tested.
+HostString (*hostFormatPrice)(double, int32_t) = nullptr;
+std::unique_ptr<HeldFile> takenNotes;
+
+HostString takingNotesFormatPrice(double value, int32_t format) {
+    if (takenNotes == nullptr) takenNotes = holdFile("notes.csv");
+    return hostFormatPrice(value, format);
+}
+
 class ExportRunTest : public ExportTest {
 protected:
     // A study on chart 1 whose subgraph 0 holds 90, 95, 100.
@@ -214,26 +224,16 @@ TEST_F(ExportRunTest, TheNotesFileIsReplacedWholeOrNotAtAll) {
         if (c.former) writeFile("notes.csv", *c.former);
         if (c.temporary) writeFile(temporaryNotes, *c.temporary);
         std::unique_ptr<HeldFile> heldTemporary = c.holdTemporary ? holdFile(temporaryNotes) : nullptr;
-        std::unique_ptr<HeldFile> taken;
         auto& formatPrice = host.instanceOf(1, 1)->record.formatPrice;
-        auto hostFormatPrice = formatPrice;
-        if (c.takeFileMeanwhile) {
-            static std::unique_ptr<HeldFile>* takenFile;
-            static HostString (*original)(double, int32_t);
-            takenFile = &taken;
-            original = hostFormatPrice;
-            formatPrice = [](double value, int32_t format) {
-                if (*takenFile == nullptr) *takenFile = holdFile("notes.csv");
-                return original(value, format);
-            };
-        }
+        hostFormatPrice = formatPrice;
+        if (c.takeFileMeanwhile) formatPrice = &takingNotesFormatPrice;
         host.messages.clear();
         exportNow();
         formatPrice = hostFormatPrice;
         bool fails = c.holdTemporary || c.takeFileMeanwhile;
         EXPECT_EQ(host.messages.back(), fails ? failed : "export:out - data refresh complete");
         heldTemporary.reset();
-        taken.reset();
+        takenNotes.reset();
         if (c.takeFileMeanwhile) {
             EXPECT_EQ(readFile("notes.csv"), std::string());  // the other program's file, untouched
         } else {
