@@ -28,8 +28,7 @@ void trackHeapBlock(void* block, bool taken) {
 
 namespace {
 
-// Per thread, as on Windows. Initial-exec: the plug-in's copy, loaded by dlopen, then takes no
-// block of the C heap for it, which a leak checker would find still held at the program's end.
+// Per thread, as on Windows; initial-exec for the reason heap_failures.cpp gives.
 thread_local DWORD lastError __attribute__((tls_model("initial-exec"))) = 0;
 
 BOOL failWith(DWORD code) {
