@@ -13,9 +13,11 @@ struct FileHandle {
     ~FileHandle() { close(); }
 
     bool valid() const { return handle != INVALID_HANDLE_VALUE && handle != nullptr; }
-    // Closes the handle when it is open; a failed open has nothing to close.
-    void close() {
-        if (valid()) CloseHandle(handle);
+    // Closes the handle when it is open; a failed open has nothing to close. False when the
+    // system reports that the close failed, so that bytes written may not have landed.
+    bool close() {
+        bool closed = !valid() || CloseHandle(handle) != 0;
         handle = INVALID_HANDLE_VALUE;
+        return closed;
     }
 };

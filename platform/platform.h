@@ -39,6 +39,20 @@ typedef int BOOL;
 #define OPEN_ALWAYS 4u
 #define TRUNCATE_EXISTING 5u
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
+// MoveFileExA flags.
+#define MOVEFILE_REPLACE_EXISTING 0x00000001u
+#define MOVEFILE_WRITE_THROUGH 0x00000008u
+// The error codes that GetLastError gives after a failed call of this layer.
+#define ERROR_FILE_NOT_FOUND 2u      // no such file in a folder that exists
+#define ERROR_PATH_NOT_FOUND 3u      // the folder is missing, or the name is empty
+#define ERROR_ACCESS_DENIED 5u       // not permitted, or a directory where a file is wanted
+#define ERROR_NOT_SAME_DEVICE 17u    // a move between two file systems
+#define ERROR_GEN_FAILURE 31u        // any other failure
+#define ERROR_SHARING_VIOLATION 32u  // another handle's share mode refuses this one
+#define ERROR_FILE_EXISTS 80u        // CREATE_NEW on a file that exists
+#define ERROR_INVALID_PARAMETER 87u  // a creation disposition this layer does not know
+#define ERROR_DISK_FULL 112u         // the disk, or the process's file size limit, is full
+#define ERROR_ALREADY_EXISTS 183u    // a move without MOVEFILE_REPLACE_EXISTING onto a file
 // Heap flags.
 #define HEAP_ZERO_MEMORY 0x00000008u
 
@@ -55,6 +69,16 @@ BOOL ReadFile(HANDLE file, void* bytes, DWORD count, DWORD* read, void* overlapp
 // The low 32 bits of the size; the high ones into *high when given. INVALID_FILE_SIZE on error.
 DWORD GetFileSize(HANDLE file, DWORD* high);
 BOOL CloseHandle(HANDLE handle);
+// Renames a file within its file system; with MOVEFILE_REPLACE_EXISTING over a file of that
+// name, which then holds the moved file's bytes as one step. As on Windows, a file that another
+// handle holds open, on either side, and a target that is no regular file refuse the move, and
+// so does another file system (no copy is made, so MOVEFILE_WRITE_THROUGH has nothing to flush).
+BOOL MoveFileExA(const char* existing, const char* newName, DWORD flags);
+// Removes a file; refused while another handle holds it open, and for anything but a file.
+BOOL DeleteFileA(const char* name);
+// The error code of this thread's last failed call of this layer (codes above); a call that
+// succeeds may leave it as it was.
+DWORD GetLastError();
 
 // One process heap, shared by every module of the process (the C heap underneath).
 HANDLE GetProcessHeap();

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,60 @@ void trackHeapBlock(void* block, bool taken) {
     if (counters.heapBytes > counters.peakHeapBytes) counters.peakHeapBytes = counters.heapBytes;
 }
 
+namespace {
+
+// Per thread, as on Windows; initial-exec for the reason heap_failures.cpp gives.
+thread_local DWORD lastError __attribute__((tls_model("initial-exec"))) = 0;
+
+BOOL failWith(DWORD code) {
+    lastError = code;
+    return 0;
+}
+
+// Whether the folder part of the name (the current folder for a bare name) is a folder.
+bool folderExists(const char* name) {
+    const char* slash = strrchr(name, '/');
+    if (slash == nullptr) return true;
+    char folder[PATH_MAX];
+    size_t n = slash == name ? 1 : static_cast<size_t>(slash - name);
+    if (n >= sizeof folder) return false;
+    memcpy(folder, name, n);
+    folder[n] = '\0';
+    struct stat info;
+    return stat(folder, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The Windows code for what errno says of a call on the named file.
+DWORD errorOf(int error, const char* name) {
+    switch (error) {
+    case ENOENT: return folderExists(name) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+    case ENOTDIR:
+    case ENAMETOOLONG: return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS: return ERROR_ACCESS_DENIED;
+    case EWOULDBLOCK: return ERROR_SHARING_VIOLATION;
+    case EEXIST: return ERROR_FILE_EXISTS;
+    case ENOSPC:
+    case EFBIG: return ERROR_DISK_FULL;
+    case EXDEV: return ERROR_NOT_SAME_DEVICE;
+    default: return ERROR_GEN_FAILURE;
+    }
+}
+
+// Whether a handle of this layer, in any module or process, holds the file open: its lock
+// refuses the exclusive one that a mover or deleter on Windows would conflict with.
+bool heldElsewhere(const char* name) {
+    int fd = open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    close(fd);
+    return held;
+}
+
+}  // namespace
+
 // A handle is the descriptor plus one, so that neither 0 nor -1 is a valid handle.
 static HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd) + 1); }
 
@@ -35,7 +90,10 @@ static int fdOf(HANDLE handle) {
 
 HANDLE CreateFileA(const char* name, DWORD access, DWORD shareMode, void*, DWORD disposition, DWORD, HANDLE) {
     platformCounters().fileOpens++;
-    if (name == nullptr || name[0] == '\0') return INVALID_HANDLE_VALUE;
+    if (name == nullptr || name[0] == '\0') {
+        failWith(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
     bool reads = (access & GENERIC_READ) != 0;
     bool writes = (access & (GENERIC_WRITE | FILE_APPEND_DATA)) != 0;
     int flags = reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY;
@@ -46,13 +104,17 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD shareMode, void*, DWORD
     case OPEN_ALWAYS: flags |= O_CREAT; break;
     case OPEN_EXISTING:
     case TRUNCATE_EXISTING: break;
-    default: return INVALID_HANDLE_VALUE;
+    default: failWith(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
     }
     int fd = open(name, flags | O_CLOEXEC, 0644);
-    if (fd < 0) return INVALID_HANDLE_VALUE;
+    if (fd < 0) {
+        failWith(errorOf(errno, name));
+        return INVALID_HANDLE_VALUE;
+    }
     struct stat info;
     if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         close(fd);
+        failWith(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
     bool regular = S_ISREG(info.st_mode);
@@ -62,10 +124,12 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD shareMode, void*, DWORD
     int lock = !writes && (shareMode & FILE_SHARE_READ) != 0 ? LOCK_SH : LOCK_EX;
     if (regular && flock(fd, lock | LOCK_NB) != 0) {
         close(fd);
+        failWith(ERROR_SHARING_VIOLATION);
         return INVALID_HANDLE_VALUE;
     }
     // Truncate only under the lock, so a refused opener never empties another's file.
     if ((disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING) && regular && ftruncate(fd, 0) != 0) {
+        failWith(errorOf(errno, name));
         close(fd);
         return INVALID_HANDLE_VALUE;
     }
@@ -76,12 +140,13 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD shareMode, void*, DWORD
 BOOL WriteFile(HANDLE file, const void* bytes, DWORD count, DWORD* written, void*) {
     if (written != nullptr) *written = 0;
     int fd = fdOf(file);
-    if (fd < 0) return 0;
+    if (fd < 0) return failWith(ERROR_GEN_FAILURE);
     const char* next = static_cast<const char*>(bytes);
     DWORD done = 0;
     while (done < count) {
         ssize_t n = write(fd, next + done, count - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failWith(errno == ENOSPC || errno == EFBIG ? ERROR_DISK_FULL : ERROR_GEN_FAILURE);
         if (n <= 0) break;
         done += static_cast<DWORD>(n);
     }
@@ -120,11 +185,41 @@ DWORD GetFileSize(HANDLE file, DWORD* high) {
 
 BOOL CloseHandle(HANDLE handle) {
     int fd = fdOf(handle);
-    if (fd < 0) return 0;
-    if (close(fd) != 0) return 0;
+    if (fd < 0) return failWith(ERROR_GEN_FAILURE);
+    // The descriptor is gone whatever close answers; an error means bytes may not have landed.
+    int closed = close(fd);
     platformCounters().openHandles--;
+    return closed == 0 ? 1 : failWith(ERROR_GEN_FAILURE);
+}
+
+BOOL MoveFileExA(const char* existing, const char* newName, DWORD flags) {
+    if (existing == nullptr || newName == nullptr || existing[0] == '\0' || newName[0] == '\0')
+        return failWith(ERROR_PATH_NOT_FOUND);
+    struct stat info;
+    if (lstat(existing, &info) != 0) return failWith(errorOf(errno, existing));
+    if (!S_ISREG(info.st_mode)) return failWith(ERROR_ACCESS_DENIED);
+    if (heldElsewhere(existing)) return failWith(ERROR_SHARING_VIOLATION);
+    if (stat(newName, &info) == 0) {
+        if ((flags & MOVEFILE_REPLACE_EXISTING) == 0) return failWith(ERROR_ALREADY_EXISTS);
+        // Windows replaces files only: never a folder or a device.
+        if (!S_ISREG(info.st_mode)) return failWith(ERROR_ACCESS_DENIED);
+        if (heldElsewhere(newName)) return failWith(ERROR_SHARING_VIOLATION);
+    }
+    if (rename(existing, newName) != 0) return failWith(errorOf(errno, newName));
     return 1;
 }
+
+BOOL DeleteFileA(const char* name) {
+    if (name == nullptr || name[0] == '\0') return failWith(ERROR_PATH_NOT_FOUND);
+    struct stat info;
+    if (lstat(name, &info) != 0) return failWith(errorOf(errno, name));
+    if (!S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) return failWith(ERROR_ACCESS_DENIED);
+    if (heldElsewhere(name)) return failWith(ERROR_SHARING_VIOLATION);
+    if (unlink(name) != 0) return failWith(errorOf(errno, name));
+    return 1;
+}
+
+DWORD GetLastError() { return lastError; }
 
 HANDLE GetProcessHeap() {
     static char heap;

@@ -1,7 +1,7 @@
-// config_file.cpp: the config file's name and its rewrite, record by record.
+// config_file.cpp: the config file's name and its rewrite, record by record, by replacement.
 #include "config_file.h"
 
-#include "file_handle.h"
+#include "file_replacement.h"
 #include "study_inputs.h"
 #include "write_text.h"
 
@@ -17,6 +17,13 @@ void blankNoteLineBreaks(HostString& line) {
     if (n < 2) return;
     for (size_t i = 0; i + 2 < n; ++i)
         if (line.data[i] == '\r' || line.data[i] == '\n') line.data[i] = ' ';
+}
+
+// Every line ends with CR LF, so an empty text is a line that got no memory: it is written as an
+// empty line, which costs that record its field but leaves every later record in its place.
+bool writeConfigLine(HANDLE file, const HostString& line) {
+    if (line.empty()) return writeBytes(file, "\r\n", 2);
+    return writeBytes(file, line.chars(), strlen(line.chars()));
 }
 
 }  // namespace
@@ -36,23 +43,24 @@ HostString configFileNameAt(int32_t position, StudyInterface* record) {
 }
 
 void writeConfig(int32_t levelInputBase, int32_t levelSlotLimit, StudyInterface* record) {
-    FileHandle file;
-    {
-        HostString name = configFileName(record);
-        file.handle =
-            CreateFileA(name.chars(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    }
+    HostString name = configFileName(record);
+    FileReplacement config;
+    // A file held by another program, or a folder that takes none, is not reported.
+    if (beginReplacement(config, name.chars()) != ReplacementStart::Open) return;
+    bool whole = true;
     HostString line;
     for (int32_t k = 1; k < levelSlotLimit; ++k) {
         LevelSlot slot = levelSlot(record, levelInputBase, k);
         if (!slot.priceSource.isSubgraphRefSet()) continue;
         line.format("%s\r\n", slot.note.textValue());
         blankNoteLineBreaks(line);
-        writeText(file.handle, line);
+        whole = writeConfigLine(config.temporary.handle, line) && whole;
         line.format("%i\r\n", slot.color.colorValue());
-        writeText(file.handle, line);
+        whole = writeConfigLine(config.temporary.handle, line) && whole;
         SubgraphRef ref = slot.priceSource.subgraphRefValue();
         line.format("%i,%i,%i\r\n", ref.chartNumber, ref.studyId, ref.subgraphIndex);
-        writeText(file.handle, line);
+        whole = writeConfigLine(config.temporary.handle, line) && whole;
     }
+    // The former file stays whole unless every line reached the new one.
+    if (whole) finishReplacement(config, name.chars());
 }

@@ -17,6 +17,8 @@ HostString configFileName(StudyInterface* record);
 // The file of the study at a position of this chart, by the ID studyIdAt answers there.
 HostString configFileNameAt(int32_t position, StudyInterface* record);
 
-// Rewrites this instance's file from slots 1 while below levelSlotLimit. Nothing is reported:
-// a file that cannot be created, or a write that fails, leaves the call going on.
+// Rewrites this instance's file from slots 1 while below levelSlotLimit, through a temporary
+// file that replaces it only when every line reached it; a line that cannot be formatted for
+// lack of memory is written empty. Nothing is reported: a file that cannot be written, or a
+// write that fails, leaves the former file whole and the call going on.
 void writeConfig(int32_t levelInputBase, int32_t levelSlotLimit, StudyInterface* record);

@@ -3,6 +3,7 @@
 
 #include "config_file.h"
 #include "file_handle.h"
+#include "heap_failures.h"
 #include "input_levels.h"
 #include "log_file.h"
 #include "study_inputs.h"
@@ -13,10 +14,13 @@
 
 namespace {
 
-// A process-heap buffer, released on every path.
+// A process-heap buffer, released on every path. One the heap cannot give is counted as a soft
+// failure: the levels of that file are lost to the export.
 struct HeapBuffer {
     char* bytes;
-    explicit HeapBuffer(DWORD size) : bytes(static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, size))) {}
+    explicit HeapBuffer(DWORD size) : bytes(static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, size))) {
+        if (bytes == nullptr) countHeapFailure();
+    }
     HeapBuffer(const HeapBuffer&) = delete;
     HeapBuffer& operator=(const HeapBuffer&) = delete;
     ~HeapBuffer() {
@@ -24,10 +28,12 @@ struct HeapBuffer {
     }
 };
 
-// A _strdup copy, released with free.
+// A _strdup copy, released with free; one that cannot be had is counted as a soft failure.
 struct PrivateCopy {
     char* text;
-    explicit PrivateCopy(const char* source) : text(_strdup(source)) {}
+    explicit PrivateCopy(const char* source) : text(_strdup(source)) {
+        if (text == nullptr && source != nullptr) countHeapFailure();
+    }
     PrivateCopy(const PrivateCopy&) = delete;
     PrivateCopy& operator=(const PrivateCopy&) = delete;
     ~PrivateCopy() { free(text); }

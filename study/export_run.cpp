@@ -1,9 +1,12 @@
-// export_run.cpp: the export run: the level sources in order, then the sorted rows.
+// export_run.cpp: the export run: the level sources in order, then the sorted rows, which
+// replace the notes file only when all of them were written.
 #include "export_run.h"
 
 #include "config_reader.h"
 #include "drawing_levels.h"
 #include "file_handle.h"
+#include "file_replacement.h"
+#include "heap_failures.h"
 #include "input_levels.h"
 #include "level_store.h"
 #include "log_file.h"
@@ -63,35 +66,73 @@ bool writeRows(const LevelStore& store, StudyInterface* record, HANDLE output, H
     return whole;
 }
 
+// How an export ended, which its closing host line says.
+enum class ExportEnd {
+    NotCreated,  // the notes file cannot be written: the log file alone says so, as it always did
+    Failed,      // something failed before the move: the notes file keeps its former bytes
+    Complete,    // the notes file holds every row the export found
+};
+
+// The notes file rewritten from every level source, by a temporary file that replaces it only
+// when the header and every row reached it whole and no text of the export lacked memory.
+ExportEnd writeNotesFile(StudyInterface* record, const SettingInputs& inputs, HANDLE log, const char* fileName,
+                         uint64_t heapFailuresAtStart, int32_t levelInputBase, int32_t levelSlotLimit) {
+    std::vector<int32_t> chartNumbers = splitChartList(inputs[inputChartsWithGraph].textValue());
+    LevelStore store;
+
+    FileReplacement notes;
+    ReplacementStart start = beginReplacement(notes, fileName);
+    if (start == ReplacementStart::Refused) {
+        logLine(record, log, "Error creating output data file : %s", fileName);
+        return ExportEnd::NotCreated;
+    }
+    if (start == ReplacementStart::Failed) return ExportEnd::Failed;
+    logLine(record, log, "File created in Data directory : %s", fileName);
+    bool whole = writeHeader(notes.temporary.handle);
+    logLine(record, log, "Starting data refresh from loaded studies...");
+
+    mergeSameStudies(store, record, log, levelInputBase, levelSlotLimit);
+    for (int32_t chart : chartNumbers) scanChartDrawings(chart, inputs, store, record, log);
+    if (!writeRows(store, record, notes.temporary.handle, log)) whole = false;
+
+    // A text that got no buffer dropped a level or emptied a note or a row unseen.
+    if (heapFailureCount() != heapFailuresAtStart) whole = false;
+    return whole && finishReplacement(notes, fileName) ? ExportEnd::Complete : ExportEnd::Failed;
+}
+
+// The one closing line of an export on the host's message log.
+void reportExportEnd(StudyInterface* record, ExportEnd end, const char* fileName) {
+    switch (end) {
+    case ExportEnd::NotCreated: return;
+    case ExportEnd::Failed: {
+        static const char failed[] = "export:out - error writing output data file : ";
+        HostString line;
+        line.format("%s%s", failed, fileName);
+        // Without memory for the name, the failure is still said.
+        record->logMessage(line.empty() ? failed : line.chars(), 0);
+        return;
+    }
+    case ExportEnd::Complete: record->logMessage("export:out - data refresh complete", 0); return;
+    }
+}
+
 }  // namespace
 
 void exportLevels(StudyInterface* record, int32_t levelInputBase, int32_t levelSlotLimit) {
+    uint64_t heapFailuresAtStart = heapFailureCount();
     SettingInputs inputs = takeSettingInputs(record);
     hostLog(record, "export:in master study for global config is ID:%i", record->studyId);
     if (inputs[inputLogToFile].yesNoValue()) emptyLogFile();
     FileHandle log(openLogForAppend());
-    std::vector<int32_t> chartNumbers = splitChartList(inputs[inputChartsWithGraph].textValue());
-    LevelStore store;
-
     const char* fileName = inputs[inputExportFileName].textValue();
-    FileHandle output(CreateFileA(fileName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!output.valid()) {
-        logLine(record, log.handle, "Error creating output data file : %s", fileName);
-        return;
+
+    ExportEnd end = ExportEnd::Failed;
+    try {
+        end = writeNotesFile(record, inputs, log.handle, fileName, heapFailuresAtStart, levelInputBase, levelSlotLimit);
+    } catch (...) {
+        // Lack of memory in a container, or any other throw: the unwinding closed the files and
+        // removed the temporary one, so the notes file keeps its former bytes; the host hears of it.
     }
-    logLine(record, log.handle, "File created in Data directory : %s", fileName);
-    bool whole = writeHeader(output.handle);
-    logLine(record, log.handle, "Starting data refresh from loaded studies...");
-
-    mergeSameStudies(store, record, log.handle, levelInputBase, levelSlotLimit);
-    for (int32_t chart : chartNumbers) scanChartDrawings(chart, inputs, store, record, log.handle);
-    if (!writeRows(store, record, output.handle, log.handle)) whole = false;
-
-    // A file cut short by a failed write is no complete export.
-    if (whole)
-        hostLog(record, "export:out - data refresh complete");
-    else
-        hostLog(record, "export:out - error writing output data file : %s", fileName);
-    output.close();
+    reportExportEnd(record, end, fileName);
     log.close();
 }

@@ -20,5 +20,5 @@ inline bool writeBytes(HANDLE file, const char* bytes, size_t size) {
 }
 
 // Writes the text's bytes, without a terminating zero. The result is not looked at: a lost line
-// of the log or config file is never reported.
+// of the log file is never reported.
 inline void writeText(HANDLE file, const HostString& text) { writeBytes(file, text.chars(), strlen(text.chars())); }

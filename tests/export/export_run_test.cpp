@@ -1,10 +1,13 @@
 // The export run: its steps and log lines in order, the chart list, the rows in byte order of
-// their keys, and its ends: the file that cannot be created, the write that fails, an exception.
+// their keys, and its ends: the file that cannot be created, the replacement of the notes file,
+// the write that fails, an exception.
 #include "export_fixture.h"
 
 #include "export_run.h"
+#include "file_size_limit.h"
 #include "log_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <new>
 
@@ -15,10 +18,22 @@ const char header[] =
     "\"Notification Enabled\",\"Sound Notification Enabled\",\"Notification Is Repeatable\","
     "\"Delay Before Repeating\",\"Subscribing Offset\",\"Notification Sound\"\r\n";
 
+const char temporaryNotes[] = "notes.csv.tmp";
+
 // Whether nobody holds the file: a second opener with share mode 0 would be refused.
 bool released(const char* name) {
     FileHandle probe(CreateFileA(name, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return probe.valid();
+}
+
+// The host's formatPrice, which takes the notes file as another program would at its first
+// call: during the export, after the file was tested.
+HostString (*hostFormatPrice)(double, int32_t) = nullptr;
+std::unique_ptr<HeldFile> takenNotes;
+
+HostString takingNotesFormatPrice(double value, int32_t format) {
+    if (takenNotes == nullptr) takenNotes = holdFile("notes.csv");
+    return hostFormatPrice(value, format);
 }
 
 class ExportRunTest : public ExportTest {
@@ -177,8 +192,61 @@ TEST_F(ExportRunTest, AFileThatCannotBeCreatedKeepsItsContentAndEndsTheExport) {
         EXPECT_TRUE(released(logFileName));
     }
     EXPECT_EQ(readFile("notes.csv"), std::string("former"));
+    EXPECT_FALSE(readFile(temporaryNotes));
     EXPECT_EQ(host.messages, std::vector<std::string>{"export:in master study for global config is ID:1"});
     EXPECT_EQ(logLines(), std::vector<std::string>{"Error creating output data file : notes.csv"});
+}
+
+// The rows go into a temporary file beside the notes file, which replaces it only when whole: a
+// successful export leaves the notes file and the log file alone, a failed one the former bytes.
+TEST_F(ExportRunTest, TheNotesFileIsReplacedWholeOrNotAtAll) {
+    addDrawing(1, HorizontalLineDrawing, 5, 5, 0, "A");
+    setText(inputChartsWithGraph, "1");
+    const std::string row = "\"XYZ\",\"5.00\",\"A\",\"#ffffff\",\"#000000\",\"left\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
+    const std::string failed = "export:out - error writing output data file : notes.csv";
+    struct Case {
+        const char* what;
+        std::optional<std::string> former;     // the notes file before the export
+        std::optional<std::string> temporary;  // a temporary file left from a crash
+        bool holdTemporary;                    // another program holds that temporary file
+        bool takeFileMeanwhile;                // another program takes the notes file meanwhile
+    };
+    const Case cases[] = {
+        {"a first export", std::nullopt, std::nullopt, false, false},
+        {"a former file", std::string("former"), std::nullopt, false, false},
+        {"a temporary file from a crash", std::string("former"), std::string(2000, 'x'), false, false},
+        {"the temporary file held", std::string("former"), std::string("theirs"), true, false},
+        {"the notes file taken before the move", std::nullopt, std::nullopt, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("notes.csv");
+        if (c.former) writeFile("notes.csv", *c.former);
+        if (c.temporary) writeFile(temporaryNotes, *c.temporary);
+        std::unique_ptr<HeldFile> heldTemporary = c.holdTemporary ? holdFile(temporaryNotes) : nullptr;
+        auto& formatPrice = host.instanceOf(1, 1)->record.formatPrice;
+        hostFormatPrice = formatPrice;
+        if (c.takeFileMeanwhile) formatPrice = &takingNotesFormatPrice;
+        host.messages.clear();
+        exportNow();
+        formatPrice = hostFormatPrice;
+        bool fails = c.holdTemporary || c.takeFileMeanwhile;
+        EXPECT_EQ(host.messages.back(), fails ? failed : "export:out - data refresh complete");
+        heldTemporary.reset();
+        takenNotes.reset();
+        if (c.takeFileMeanwhile) {
+            EXPECT_EQ(readFile("notes.csv"), std::string());  // the other program's file, untouched
+        } else {
+            EXPECT_EQ(readFile("notes.csv"), fails ? c.former : std::string(header) + row);
+        }
+        EXPECT_EQ(readFile(temporaryNotes), c.holdTemporary ? c.temporary : std::nullopt);
+        std::filesystem::remove(temporaryNotes);
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator("."))
+            files.push_back(entry.path().filename().string());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, (std::vector<std::string>{logFileName, "notes.csv"}));
+    }
 }
 
 TEST_F(ExportRunTest, WithLogToFileNoTheLogFileIsNeitherMadeNorChanged) {
@@ -192,14 +260,19 @@ TEST_F(ExportRunTest, WithLogToFileNoTheLogFileIsNeitherMadeNorChanged) {
 }
 
 #ifndef _WIN32
-TEST_F(ExportRunTest, AFailedWriteIsReportedInsteadOfSuccess) {
-    setText(inputExportFileName, "/dev/full");
-    addDrawing(1, HorizontalLineDrawing, 5, 5, 0, "A");
+TEST_F(ExportRunTest, AFailedWriteIsReportedInsteadOfSuccessAndKeepsTheFormerFile) {
+    writeFile("notes.csv", "former");
+    for (float price = 1; price <= 20; ++price) addDrawing(1, HorizontalLineDrawing, price, price, 0, "A");
     setText(inputChartsWithGraph, "1");
-    exportNow();
+    {
+        FileSizeLimit disk(1000);  // the header and a few rows of the 20
+        ASSERT_TRUE(disk.inForce);
+        exportNow();
+    }
     EXPECT_EQ(host.messages, (std::vector<std::string>{"export:in master study for global config is ID:1",
-                                                       "export:out - error writing output data file : /dev/full"}));
-    EXPECT_EQ(logLinesStarting("writeLine").size(), 1u);  // the rows are still tried
+                                                       "export:out - error writing output data file : notes.csv"}));
+    EXPECT_EQ(readFile("notes.csv"), std::string("former"));
+    EXPECT_FALSE(readFile(temporaryNotes));
 }
 #endif
 
@@ -222,27 +295,21 @@ TEST_F(ExportRunTest, ChoosingTheMenuItemExports) {
     EXPECT_EQ(host.messages.back(), "export:out - data refresh complete");
 }
 
-TEST_F(ExportRunTest, AnExceptionThroughTheExportClosesBothFiles) {
+// Whatever throws inside an export ends it there as a failed one: both files closed, the
+// temporary file gone, the former notes file kept, and the host told.
+TEST_F(ExportRunTest, AnExceptionInsideTheExportEndsItAsAFailedOne) {
     setYesNo(inputScheduledTask, false);
+    writeFile("notes.csv", "former");
     addDrawing(1, HorizontalLineDrawing, 5, 5, 0, "A");
     setText(inputChartsWithGraph, "1");
     host.instanceOf(1, 1)->record.formatPrice = [](double, int32_t) -> HostString { throw std::bad_alloc(); };
-    run([](StudyInterface* record) {
-        EXPECT_THROW(exportLevels(record, levelInputBase, levelSlotLimit), std::bad_alloc);
-    });
+    run([](StudyInterface* record) { EXPECT_NO_THROW(exportLevels(record, levelInputBase, levelSlotLimit)); });
     EXPECT_TRUE(released("notes.csv"));
     EXPECT_TRUE(released(logFileName));
-
-    // The study function stops it at the boundary, with both files closed again.
-    CallOptions first;
-    first.currentIndex = 0;
-    host.call(1, 1, first);
-    CallOptions menu;
-    menu.chosenMenuItemId = host.newestMenuItem(1);
-    host.call(1, 1, menu);
-    EXPECT_TRUE(released("notes.csv"));
-    EXPECT_TRUE(released(logFileName));
-    EXPECT_EQ(host.messages.back(), "export:in master study for global config is ID:1");  // and no "export:out"
+    EXPECT_EQ(readFile("notes.csv"), std::string("former"));
+    EXPECT_FALSE(readFile(temporaryNotes));
+    EXPECT_EQ(host.messages.back(), "export:out - error writing output data file : notes.csv");
+    EXPECT_EQ(logLinesStarting("File created"), std::vector<std::string>{"File created in Data directory : notes.csv"});
 }
 
 }  // namespace

@@ -110,8 +110,13 @@ void FuzzHost::setText(int32_t index, const std::optional<std::string>& text) { 
 void FuzzHost::setYesNo(int32_t index, bool yes) { host.setYesNo(input(index), yes); }
 
 std::vector<CsvRecord> FuzzHost::exportAndCheck(uint64_t failingAllocation) {
-    std::error_code ignored;
-    fs::remove("notes.csv", ignored);
+    // A good notes file of an earlier export, which a failed export must leave as it is.
+    const std::string former =
+        "\"Symbol\",\"Price Level\",\"Note\",\"Foreground Color\",\"Background Color\",\"Text Alignment\","
+        "\"Notification Enabled\",\"Sound Notification Enabled\",\"Notification Is Repeatable\","
+        "\"Delay Before Repeating\",\"Subscribing Offset\",\"Notification Sound\"\r\n"
+        "\"XYZ\",\"1.00\",\"former\",\"#ffffff\",\"#ff00ff\",\"left\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
+    std::ofstream("notes.csv", std::ios::binary | std::ios::trunc) << former;
     formattedKeys.clear();
     host.messages.clear();
     PlatformCounters before = platformCounters();
@@ -123,10 +128,16 @@ std::vector<CsvRecord> FuzzHost::exportAndCheck(uint64_t failingAllocation) {
     if (after.openHandles != before.openHandles) fuzzFault("the export left a file handle open");
     if (after.heapAllocs - before.heapAllocs != after.heapFrees - before.heapFrees + (failed ? 1 : 0))
         fuzzFault("the export left a process-heap block behind");
-    // A host line that gets no buffer is empty.
-    if (host.messages.empty() ||
-        (host.messages.back() != "export:out - data refresh complete" && !(failed && host.messages.back().empty())))
-        fuzzFault("the export did not end as complete");
+    if (fs::exists("notes.csv.tmp")) fuzzFault("the export left its temporary file");
+    // An allocation that fails inside the export fails all of it, and says so.
+    const char* end =
+        failed ? "export:out - error writing output data file : notes.csv" : "export:out - data refresh complete";
+    if (host.messages.empty() || host.messages.back() != end)
+        fuzzFault(std::string("the export did not end with ") + end);
+    if (failed) {
+        if (fileBytes("notes.csv") != former) fuzzFault("a failed export changed the former notes file");
+        return {};
+    }
 
     std::string fault;
     std::optional<std::vector<CsvRecord>> rows = readNotesFile(fileBytes("notes.csv"), fault);
@@ -134,10 +145,9 @@ std::vector<CsvRecord> FuzzHost::exportAndCheck(uint64_t failingAllocation) {
     std::vector<std::string> keys = formattedKeys;
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    // A level whose key cannot be copied into the store is dropped; no other row is lost.
     for (const CsvRecord& row : *rows)
         if (!std::binary_search(keys.begin(), keys.end(), row[1]))
             fuzzFault("a row's price level is none that formatPrice gave");
-    if (!failed && keys.size() != rows->size()) fuzzFault("the notes file does not hold one row per price level");
+    if (keys.size() != rows->size()) fuzzFault("the notes file does not hold one row per price level");
     return *rows;
 }

@@ -39,10 +39,11 @@ struct FuzzHost {
     void setText(int32_t index, const std::optional<std::string>& text);
     void setYesNo(int32_t index, bool yes);
 
-    // Runs one export as instance 1 and checks that it left no handle open and no heap block
-    // behind, that the notes file reads back whole, and that its price levels are exactly the
-    // texts formatPrice gave during the export. With a failing allocation (its number counted
-    // from the export's first), the text that gets no buffer may cost its level, and no more.
-    // Gives the rows after the header.
+    // Runs one export as instance 1 over a former notes file and checks that it left no handle
+    // open, no heap block and no temporary file behind, that the notes file reads back whole, and
+    // that its price levels are exactly the texts formatPrice gave during the export. With a
+    // failing allocation (its number counted from the export's first) that the export reached,
+    // the export must say that it failed and leave the former file. Gives the rows after the
+    // header; none for a failed export.
     std::vector<CsvRecord> exportAndCheck(uint64_t failingAllocation = 0);
 };

@@ -1,17 +1,18 @@
 // A call that runs the full recalculation and an export with every kind of merge, made again and
 // again with one allocation failing, the first, the second, ... up to the last a clean call
 // makes: a process-heap block that is not given (a text without a buffer) or an operator new
-// that throws. Each call ends without a leak and with every file closed, and writes only what
-// the clean call would, less what the failed text carried.
+// that throws. Each call ends without a leak and with every file closed. The export either
+// writes every row of the clean call and says so, or keeps the former notes file and says that
+// it failed; the config file keeps its former bytes or holds the clean records, each in its place.
 #include "reliability_fixture.h"
 
 #include "counting_allocator.h"
 #include "log_file.h"
 #include "same_studies.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
-#include <regex>
 
 #ifndef _WIN32
 #include "platform_counters.h"
@@ -21,21 +22,6 @@ namespace {
 
 const char complete[] = "export:out - data refresh complete";
 
-// Whether the characters of part appear in whole in their order, others between them allowed.
-bool isSubsequence(const std::string& part, const std::string& whole) {
-    size_t at = 0;
-    for (char c : whole)
-        if (at < part.size() && part[at] == c) ++at;
-    return at == part.size();
-}
-
-std::string colourField(int32_t color) {
-    char text[8];
-    uint32_t c = static_cast<uint32_t>(color);
-    snprintf(text, sizeof text, "#%02x%02x%02x", c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff);
-    return text;
-}
-
 std::vector<std::string> crlfLinesOf(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -44,18 +30,27 @@ std::vector<std::string> crlfLinesOf(const std::string& text) {
     return lines;
 }
 
-// What every merge of a clean call brought to a price level: its notes joined in call order,
-// and its colours.
-struct Merged {
-    std::string notes;
-    std::vector<std::string> colours;
-};
+const char failed[] = "export:out - error writing output data file : notes.csv";
+const char formerConfig[] = "Former\r\n255\r\n1,5,0\r\n";
+
+// The host's own logMessage, and whether the throwing operator new fell inside one of its calls:
+// the host then keeps no line, which is its loss, not the study's silence.
+int32_t (*hostLogMessage)(const char*, int32_t) = nullptr;
+bool hostLostALine = false;
+
+int32_t watchedLogMessage(const char* text, int32_t flag) {
+    uint64_t before = newCounter().calls;
+    int32_t result = hostLogMessage(text, flag);
+    uint64_t throwAt = newCounter().throwAt;
+    if (throwAt > before && throwAt <= newCounter().calls) hostLostALine = true;
+    return result;
+}
 
 class AllocationFailure : public ReliabilityTest {
 protected:
     std::string cleanNotes, cleanConfig;
+    std::string formerNotes;  // a good notes file of an earlier export: the clean one less its last row
     std::vector<CsvRecord> cleanRows;
-    std::map<std::string, Merged> merged;  // by price level; "" holds every merge
     uint64_t cleanHeapAllocs = 0, cleanNews = 0;
 
     // Besides the fixture's levels: another instance, whose level joins this one's at 95, a ray
@@ -66,7 +61,15 @@ protected:
         host.addChart(2);
         addDrawing(2, HorizontalLineDrawing, 100.5f, 100.5f, 0x800000, "C");
         setText(inputChartsWithGraph, "1,2");
+        StudyInterface& record = host.instanceOf(1, 1)->record;
+        hostLogMessage = record.logMessage;
+        record.logMessage = &watchedLogMessage;
 
+        recalculateAndExport();
+        cleanNotes = readFile("notes.csv").value_or("");
+        cleanConfig = readFile(configFile).value_or("");
+        cleanRows = notes();
+        formerNotes = cleanNotes.substr(0, cleanNotes.rfind("\"XYZ\""));
         prepare();
 #ifndef _WIN32
         uint64_t heapAllocs = platformCounters().heapAllocs;
@@ -77,38 +80,49 @@ protected:
         cleanHeapAllocs = platformCounters().heapAllocs - heapAllocs;
 #endif
         cleanNews = newCounter().calls - news;
-        cleanNotes = readFile("notes.csv").value_or("");
-        cleanConfig = readFile(configFile).value_or("");
-        cleanRows = notes();
-        const std::regex merge(R"(updateLevels level\[(.*)\] color\[(-?[0-9]+)\] text\[(.*)\])");
-        for (const std::string& line : logLinesStarting("updateLevels")) {
-            std::smatch m;
-            if (!std::regex_match(line, m, merge)) continue;
-            for (const std::string& level : {m[1].str(), std::string()}) {
-                merged[level].notes += "/" + m[3].str();
-                merged[level].colours.push_back(colourField(std::stoi(m[2].str())));
-            }
-        }
+        EXPECT_EQ(readFile("notes.csv"), cleanNotes);
     }
 
+    // Good former files that differ from the clean call's.
     void prepare() {
-        std::filesystem::remove("notes.csv");
-        std::filesystem::remove(configFile);
+        writeFile("notes.csv", formerNotes);
+        writeFile(configFile, formerConfig);
         writeFile(logFileName, "");
+        hostLostALine = false;
     }
 
-    // A row of a failed call: the clean call's but for its texts, each of which may have lost
-    // what a failed copy or append would have put into it; a level whose price text got no
-    // buffer is filed under the empty one.
-    void expectCleanLessTexts(const CsvRecord& row) {
-        SCOPED_TRACE("level [" + row[1] + "]");
-        ASSERT_FALSE(cleanRows.empty());
-        auto level = merged.find(row[1]);
-        ASSERT_NE(level, merged.end());
-        EXPECT_TRUE(isSubsequence(row[2], level->second.notes)) << row[2];
-        const std::vector<std::string>& colours = level->second.colours;
-        EXPECT_NE(std::find(colours.begin(), colours.end(), row[4]), colours.end());
-        for (size_t field : {0, 3, 5}) EXPECT_EQ(row[field], cleanRows[0][field]);
+    // An export that began said how it ended, unless the host lost that line, and left the clean
+    // notes file when it said it was complete, the former one otherwise; no temporary file is left.
+    void expectWholeOrFormerNotes() {
+        const std::vector<std::string>& lines = host.messages;
+        bool began = std::any_of(lines.begin(), lines.end(),
+                                 [](const std::string& line) { return line.rfind("export:in", 0) == 0; });
+        if (began && !hostLostALine) {
+            EXPECT_TRUE(lines.back() == complete || lines.back() == failed) << lines.back();
+        }
+        bool exported = std::find(lines.begin(), lines.end(), std::string(complete)) != lines.end();
+        std::optional<std::string> notes = readFile("notes.csv");
+        if (hostLostALine && notes == cleanNotes) exported = true;  // the host lost "complete"
+        EXPECT_EQ(notes, exported ? cleanNotes : formerNotes);
+        EXPECT_FALSE(readFile("notes.csv.tmp"));
+        EXPECT_FALSE(readFile(std::string(configFile) + ".tmp"));
+    }
+
+    // The former config file, or the clean one with at most one line left empty, every other line
+    // in its place.
+    void expectFormerOrAlignedConfig() {
+        std::optional<std::string> config = readFile(configFile);
+        ASSERT_TRUE(config);
+        if (*config == formerConfig) return;
+        std::vector<std::string> clean = crlfLinesOf(cleanConfig), lines = crlfLinesOf(*config);
+        ASSERT_EQ(lines.size(), clean.size()) << *config;
+        size_t emptied = 0;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i] == clean[i]) continue;
+            EXPECT_EQ(lines[i], "") << "line " << i;
+            ++emptied;
+        }
+        EXPECT_LE(emptied, 1u);
     }
 };
 
@@ -124,10 +138,10 @@ TEST_F(AllocationFailure, TheCleanCallMergesEveryWay) {
 }
 
 #ifndef _WIN32
-TEST_F(AllocationFailure, EveryFailedHeapAllocationLeavesTheCallWholeButForOneText) {
+TEST_F(AllocationFailure, EveryFailedHeapAllocationLeavesTheCleanFilesOrTheFormerOnes) {
     ASSERT_GT(cleanHeapAllocs, 100u);
     const int32_t menuItemId = host.persistent(1, 1, menuItemIdKey);
-    std::vector<std::string> configLines = crlfLinesOf(cleanConfig);
+    size_t failedExports = 0, alignedConfigs = 0;
     for (uint64_t n = 1; n <= cleanHeapAllocs; ++n) {
         SCOPED_TRACE("allocation " + std::to_string(n));
         prepare();
@@ -138,24 +152,20 @@ TEST_F(AllocationFailure, EveryFailedHeapAllocationLeavesTheCallWholeButForOneTe
         platformCounters().failHeapAllocAt = 0;
         ASSERT_TRUE(hit);
         EXPECT_EQ(host.persistent(1, 1, menuItemIdKey), menuItemId);  // the master keeps its item
-        // A host line whose text got no buffer is empty.
-        EXPECT_TRUE(host.messages.back() == complete || host.messages.back().empty()) << host.messages.back();
+        // The closing line is a fixed text, or formatted after the failure: it is never empty.
+        EXPECT_TRUE(host.messages.back() == complete || host.messages.back() == failed) << host.messages.back();
+        failedExports += host.messages.back() == failed;
+        expectWholeOrFormerNotes();
+        expectFormerOrAlignedConfig();
+        alignedConfigs += readFile(configFile) != cleanConfig && readFile(configFile) != formerConfig;
         ResourceCount expected = before;
         expected.heapBlocks += 1;  // the one that failed
         EXPECT_EQ(settledResources(), expected);
-
-        for (const CsvRecord& row : notes()) expectCleanLessTexts(row);
-        // A config line that cannot be formatted is missing; a name that cannot be, the file.
-        if (std::optional<std::string> config = readFile(configFile)) {
-            std::vector<std::string> lines = crlfLinesOf(*config);
-            EXPECT_GE(lines.size() + 1, configLines.size());
-            std::string joinedClean, joined;
-            for (const std::string& line : configLines) joinedClean += line + '\n';
-            for (const std::string& line : lines) joined += line + '\n';
-            EXPECT_TRUE(isSubsequence(joined, joinedClean)) << *config;
-        }
         if (HasFailure()) break;
     }
+    // The sweep reached both: exports that failed, and config lines written empty.
+    EXPECT_GT(failedExports, 0u);
+    EXPECT_GT(alignedConfigs, 0u);
 }
 #endif
 
@@ -177,8 +187,11 @@ TEST_F(AllocationFailure, TheMasterIsMasterWhicheverNameCopyFails) {
 }
 #endif
 
-TEST_F(AllocationFailure, EveryThrowingOperatorNewEndsTheCallWithTheNotesFileCutBetweenRows) {
+// A throw inside the export ends the export as a failed one; one before it, in the full
+// recalculation, ends the call at the study function's guard, with the former files kept.
+TEST_F(AllocationFailure, EveryThrowingOperatorNewLeavesTheCleanFilesOrTheFormerOnes) {
     ASSERT_GT(cleanNews, 10u);
+    size_t failedExports = 0;
     for (uint64_t n = 1; n <= cleanNews; ++n) {
         SCOPED_TRACE("operator new " + std::to_string(n));
         prepare();
@@ -188,25 +201,15 @@ TEST_F(AllocationFailure, EveryThrowingOperatorNewEndsTheCallWithTheNotesFileCut
         bool hit = newCounter().calls >= newCounter().throwAt;
         newCounter().throwAt = 0;
         ASSERT_TRUE(hit);
-        bool whole = host.messages.back() == complete;
+        failedExports += !host.messages.empty() && host.messages.back() == failed;
+        expectWholeOrFormerNotes();
+        EXPECT_TRUE(readFile(configFile) == cleanConfig || readFile(configFile) == std::string(formerConfig));
         ResourceCount expected = before;
         expected.newBlocks += 1;  // the one that threw
         EXPECT_EQ(settledResources(), expected);
-
-        // The throw ends the call where it happens: the notes file holds what was written before,
-        // whole rows of the clean file, or is missing when the throw came before its creation.
-        std::optional<std::string> bytes = readFile("notes.csv");
-        if (whole) {
-            EXPECT_EQ(bytes, cleanNotes);
-        } else if (bytes) {
-            EXPECT_EQ(cleanNotes.compare(0, bytes->size(), *bytes), 0) << *bytes;
-            EXPECT_TRUE(bytes->empty() || bytes->size() == cleanNotes.size() ||
-                        cleanNotes.compare(bytes->size() - 2, 2, "\r\n") == 0);
-        }
-        // The full recalculation comes first in the call: its file is whole.
-        EXPECT_EQ(readFile(configFile), cleanConfig);
         if (HasFailure()) break;
     }
+    EXPECT_GT(failedExports, 0u);
 }
 
 }  // namespace

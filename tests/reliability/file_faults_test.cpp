@@ -1,7 +1,9 @@
 // Files the study cannot have: each fault costs only what goes into that file, every other file
-// and step of the call comes out as in a clean run, and the call gives back all it took.
+// and step of the call comes out as in a clean run, a file that cannot be rewritten whole keeps
+// its former bytes, and the call gives back all it took.
 #include "reliability_fixture.h"
 
+#include "file_size_limit.h"
 #include "log_file.h"
 
 #include <filesystem>
@@ -16,20 +18,32 @@ namespace {
 
 const char complete[] = "export:out - data refresh complete";
 
+const char formerConfig[] = "Former\r\n255\r\n1,5,0\r\n";
+
 class FileFaults : public ReliabilityTest {
 protected:
     std::string cleanNotes, cleanConfig, cleanLog;
+    std::string formerNotes;  // a good notes file of an earlier export: the clean one less its last row
 
-    // The files of a clean run, then a directory as before it.
+    // The files of a clean run, then good former notes and config files that differ from them.
     FileFaults() {
         recalculateAndExport();
         cleanNotes = readFile("notes.csv").value_or("");
         cleanConfig = readFile(configFile).value_or("");
         cleanLog = readFile(logFileName).value_or("");
-        std::filesystem::remove("notes.csv");
-        std::filesystem::remove(configFile);
+        formerNotes = cleanNotes.substr(0, cleanNotes.rfind("\"XYZ\""));
+        writeFile("notes.csv", formerNotes);
+        writeFile(configFile, formerConfig);
         writeFile(logFileName, "");
         host.messages.clear();
+    }
+
+    // The names of the files in the folder that end in ".tmp".
+    static std::vector<std::string> temporaryFiles(const std::string& folder = ".") {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().extension() == ".tmp") names.push_back(entry.path().string());
+        return names;
     }
 };
 
@@ -70,9 +84,8 @@ TEST_F(FileFaults, ANotesFileThatCannotBeCreatedLosesOnlyTheExport) {
 #endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(configFile);
+        writeFile(configFile, formerConfig);
         setText(inputExportFileName, c.name.c_str());
-        writeFile("notes.csv", "former");
         {
             std::unique_ptr<HeldFile> held = c.held ? holdFile(c.name) : nullptr;
             ResourceCount before = settledResources();
@@ -80,10 +93,12 @@ TEST_F(FileFaults, ANotesFileThatCannotBeCreatedLosesOnlyTheExport) {
             EXPECT_EQ(host.messages, std::vector<std::string>{"export:in master study for global config is ID:1"});
             EXPECT_EQ(settledResources(), before);
         }
-        EXPECT_EQ(readFile("notes.csv"), std::string("former"));
+        EXPECT_EQ(readFile("notes.csv"), formerNotes);
         if (!c.held) {
             EXPECT_FALSE(std::filesystem::exists(c.name));
         }
+        EXPECT_FALSE(std::filesystem::exists(c.name + ".tmp"));
+        EXPECT_EQ(temporaryFiles(), std::vector<std::string>());
         EXPECT_EQ(readFile(configFile), cleanConfig);
         EXPECT_EQ(logLines(), std::vector<std::string>{"Error creating output data file : " + c.name});
     }
@@ -120,6 +135,7 @@ TEST_F(FileFaults, AConfigFileHeldElsewhereKeepsItsBytesAndTheExportGoesOn) {
         EXPECT_EQ(settledResources(), before);
     }
     EXPECT_EQ(readFile(configFile), std::string("former"));
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string>());
     EXPECT_EQ(readFile("notes.csv"), cleanNotes);
     EXPECT_EQ(readFile(logFileName), cleanLog);
 }
@@ -144,23 +160,36 @@ TEST_F(FileFaults, AnotherInstancesConfigFileHeldElsewhereCostsOnlyItsLevels) {
 }
 
 #ifndef _WIN32
-// A full disk under the notes file: every row is still tried and logged, the failure is
-// reported instead of success, and the config and log files are whole.
-TEST_F(FileFaults, AFullDiskForTheNotesFileIsReportedAndCostsNothingElse) {
-    setText(inputExportFileName, "/dev/full");
-    ResourceCount before = settledResources();
-    recalculateAndExport();
-    EXPECT_EQ(host.messages.back(), "export:out - error writing output data file : /dev/full");
-    EXPECT_EQ(settledResources(), before);
-    EXPECT_EQ(readFile(configFile), cleanConfig);
-    std::vector<std::string> rowsLogged = logLinesStarting("writeLine");
-    writeFile(logFileName, cleanLog);
-    EXPECT_EQ(rowsLogged, logLinesStarting("writeLine"));
-    EXPECT_EQ(rowsLogged.size(), 7u);
+// A full disk: whichever file does not fit keeps its former bytes and leaves no temporary file;
+// a notes file that does not fit is reported instead of success. What fits is written whole.
+TEST_F(FileFaults, AFullDiskCostsOnlyTheFilesThatDoNotFitAndKeepsTheirFormerBytes) {
+    ASSERT_GT(cleanNotes.size(), 600u);
+    ASSERT_LT(cleanConfig.size(), 600u);
+    struct Case {
+        uint64_t limit;
+        bool configFits;
+    };
+    for (const Case& c : {Case{600, true}, Case{16, false}}) {
+        SCOPED_TRACE("a limit of " + std::to_string(c.limit) + " bytes");
+        writeFile("notes.csv", formerNotes);
+        writeFile(configFile, formerConfig);
+        writeFile(logFileName, "");
+        ResourceCount before = settledResources();
+        {
+            FileSizeLimit disk(c.limit);
+            ASSERT_TRUE(disk.inForce);
+            recalculateAndExport();
+        }
+        EXPECT_EQ(host.messages.back(), "export:out - error writing output data file : notes.csv");
+        EXPECT_EQ(settledResources(), before);
+        EXPECT_EQ(readFile("notes.csv"), formerNotes);
+        EXPECT_EQ(readFile(configFile), c.configFits ? cleanConfig : std::string(formerConfig));
+        EXPECT_EQ(temporaryFiles(), std::vector<std::string>());
+    }
 
-    setText(inputExportFileName, "notes.csv");
     recalculateAndExport();
     EXPECT_EQ(readFile("notes.csv"), cleanNotes);
+    EXPECT_EQ(readFile(configFile), cleanConfig);
 }
 #endif
 

@@ -6,11 +6,11 @@
 #include <ostream>
 
 struct ResourceCount {
-    int64_t newBlocks = 0;   // operator new blocks not deleted (the counting allocator's)
-    int64_t heapBlocks = 0;  // HeapAlloc calls not matched by a HeapFree; natively only, else 0
-    // Natively the files the platform layer holds open; on Windows the process's handle count,
-    // which Wine always answers 0: there a file left open shows when it is next opened, as the
-    // study opens every file unshared.
+    int64_t newBlocks = 0;  // operator new blocks not deleted (the counting allocator's)
+    // Natively the HeapAlloc calls not matched by a HeapFree; on Windows the blocks in use on the
+    // process heap, the system's own among them, so only a difference means anything.
+    int64_t heapBlocks = 0;
+    // Natively the files the platform layer holds open; on Windows the process's open handles.
     int64_t handles = 0;
 };
 

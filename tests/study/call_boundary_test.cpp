@@ -40,13 +40,13 @@ TEST_F(CallBoundary, TheCommonCallAllocatesNothingAndOpensNoFile) {
 
 #ifndef _WIN32
 // Steps 1 to 3 each hold the log file for their whole run, also when they write nothing to it;
-// the full recalculation opens the config file besides.
+// the full recalculation opens the config file besides, and the temporary file that replaces it.
 TEST_F(CallBoundary, EachMenuStepOpensTheLogFileOnceAndClosesIt) {
     writeFile("exporttavimor.log", "");
     host.setYesNo(input("Scheduled task"), false);
     const std::pair<const char*, CallOptions> steps[] = {
         {"last call", lastCall()}, {"index 0", atIndexZero()}, {"full recalculation", fullRecalculation()}};
-    const uint64_t opens[] = {1, 1, 2};
+    const uint64_t opens[] = {1, 1, 3};
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(steps[i].first);
         PlatformCounters before = platformCounters();

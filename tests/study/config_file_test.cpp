@@ -1,8 +1,14 @@
-// The config file a full recalculation rewrites: its name and its bytes, record by record.
+// The config file a full recalculation rewrites: its name and its bytes, record by record, and
+// its replacement whole or not at all.
 #include "config_file.h"
 #include "study_fixture.h"
+#include "study_inputs.h"
 
 #include <functional>
+
+#ifndef _WIN32
+#include "platform_counters.h"
+#endif
 
 namespace {
 
@@ -93,6 +99,7 @@ TEST_F(ConfigFile, AFileHeldElsewhereKeepsItsBytesAndTheCallGoesOn) {
         call(fullRecalculation());
     }
     EXPECT_EQ(readFile("export_tavimor__1_1_config.cfg"), std::string("kept"));
+    EXPECT_FALSE(readFile("export_tavimor__1_1_config.cfg.tmp"));
     EXPECT_EQ(persistent(lastScheduledExportKey), 43200);
 }
 
@@ -103,6 +110,34 @@ TEST_F(ConfigFile, EachInstanceWritesAFileNamedByChartAndStudyId) {
     EXPECT_TRUE(readFile("export_tavimor__3_4_config.cfg"));
     EXPECT_TRUE(readFile("export_tavimor__3_9_config.cfg"));
 }
+
+#ifndef _WIN32
+// The file is replaced whole or not at all; a line without memory is written empty, so that
+// every record after it stays in its place for the reader.
+TEST_F(ConfigFile, EachFailedAllocationKeepsTheFormerFileOrOnlyEmptiesOneLine) {
+    const char name[] = "export_tavimor__1_1_config.cfg";
+    setSlot(1, 2, 5, 0);
+    setSlot(2, 3, 4, 5);
+    const std::string clean = "Title No 1\r\n16711935\r\n2,5,0\r\nTitle No 2\r\n16711935\r\n3,4,5\r\n";
+    ASSERT_EQ(rewritten(), clean);
+    const std::string lines[] = {"Title No 1", "16711935", "2,5,0", "Title No 2", "16711935", "3,4,5"};
+    // Allocations 1 and 2 name the file and its temporary file; each of the next six is a line.
+    for (uint64_t n = 1; n <= 8; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n));
+        writeFile(name, "former");
+        platformCounters().failHeapAllocAt = platformCounters().heapAllocs + n;
+        host.runAs(1, 1, [](StudyInterface* r) { writeConfig(levelInputBase, levelSlotLimit, r); });
+        platformCounters().failHeapAllocAt = 0;
+        std::string expected = "former";
+        if (n > 2) {
+            expected.clear();
+            for (size_t i = 0; i < 6; ++i) expected += (i == n - 3 ? "" : lines[i]) + "\r\n";
+        }
+        EXPECT_EQ(readFile(name), expected);
+        EXPECT_FALSE(readFile(std::string(name) + ".tmp"));
+    }
+}
+#endif
 
 int32_t tenTimesPosition(int32_t, int32_t position) { return 10 * position; }
 

@@ -202,6 +202,93 @@ TEST_F(PlatformFile, MissingDirectoryAndDirectoriesFail) {
     }
 }
 
+// The codes the study tells a missing file by from one that refuses it.
+TEST_F(PlatformFile, AFailedOpenSaysWhy) {
+    make("held");
+    FileHandle held(open(name.c_str(), holder));
+    ASSERT_TRUE(held.valid());
+    const std::string inMissing = "platform_test_no_such_dir/" + name;
+    const std::string throughFile = name + "/x";
+    struct Case {
+        std::string path;
+        DWORD error;
+    } cases[] = {
+        {"platform_test_missing.txt", ERROR_FILE_NOT_FOUND},
+        {inMissing, ERROR_PATH_NOT_FOUND},
+        {throughFile, ERROR_PATH_NOT_FOUND},
+        {"", ERROR_PATH_NOT_FOUND},
+        {".", ERROR_ACCESS_DENIED},
+        {name, ERROR_SHARING_VIOLATION},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("[" + c.path + "]");
+        EXPECT_EQ(open(c.path.c_str(), writer), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), c.error);
+    }
+}
+
+// A move replaces the target as one step, and only a file that no handle holds, on either side;
+// without MOVEFILE_REPLACE_EXISTING an existing target refuses it.
+TEST_F(PlatformFile, MoveReplacesAFreeFileWhole) {
+    const std::string moved = name + ".new";
+    const DWORD replace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    struct Case {
+        const char* what;
+        bool targetExists;
+        const Opener* heldTarget;
+        const Opener* heldSource;
+        DWORD flags;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"onto no file", false, nullptr, nullptr, replace, true},
+        {"over a file", true, nullptr, nullptr, replace, true},
+        {"over a file without the flag", true, nullptr, nullptr, MOVEFILE_WRITE_THROUGH, false},
+        {"over a held file", true, &holder, nullptr, replace, false},
+        {"over a file a reader holds", true, &openReader, nullptr, replace, false},
+        {"a held file", true, nullptr, &writer, replace, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        remove(name.c_str());
+        if (c.targetExists) make("former");
+        {
+            FileHandle source(open(moved.c_str(), creator));
+            ASSERT_TRUE(write(source.handle, "new bytes"));
+        }
+        BOOL done;
+        {
+            FileHandle target(c.heldTarget != nullptr ? open(name.c_str(), *c.heldTarget) : INVALID_HANDLE_VALUE);
+            FileHandle source(c.heldSource != nullptr ? open(moved.c_str(), *c.heldSource) : INVALID_HANDLE_VALUE);
+            done = MoveFileExA(moved.c_str(), name.c_str(), c.flags);
+        }
+        EXPECT_EQ(done != 0, c.moves);
+        EXPECT_EQ(contentOf(name), c.moves ? "new bytes" : c.targetExists ? "former" : "<missing>");
+        EXPECT_EQ(contentOf(moved), c.moves ? "<missing>" : "new bytes");
+        remove(moved.c_str());
+    }
+    make("former");
+    EXPECT_FALSE(MoveFileExA("platform_test_no_such_file.txt", name.c_str(), replace));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(MoveFileExA(name.c_str(), ".", replace));
+    EXPECT_EQ(contentOf(name), "former");
+}
+
+TEST_F(PlatformFile, DeleteRemovesOnlyAFreeFile) {
+    make("held");
+    {
+        FileHandle held(open(name.c_str(), holder));
+        EXPECT_FALSE(DeleteFileA(name.c_str()));
+        EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    }
+    EXPECT_EQ(contentOf(name), "held");
+    EXPECT_TRUE(DeleteFileA(name.c_str()));
+    EXPECT_EQ(contentOf(name), "<missing>");
+    EXPECT_FALSE(DeleteFileA(name.c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(DeleteFileA("."));
+}
+
 TEST_F(PlatformFile, WriteReadAndSizeRoundTrip) {
     std::string bytes = "line one\r\nline two\r\n";
     bytes.push_back('\0');
