@@ -34,7 +34,6 @@ TEST(UserDrawing, ConstructorDefaults) {
     EXPECT_EQ(bitsOf(d.price2), 0x00800000u);
     EXPECT_EQ(static_cast<uint32_t>(d.lineColor), 0xff000000u);
     EXPECT_EQ(static_cast<uint32_t>(d.secondColor), 0xff000000u);
-    EXPECT_EQ(d.dllVersion, 2784);
     EXPECT_EQ(d.dllVersion, dllVersionNumber);
     EXPECT_EQ(d.hostHeader, 1000);
     EXPECT_EQ(d.hostStyle, 3);
