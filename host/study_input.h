@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 // The kind codes. The study declares the first six; the others it meets only in what a host
 // stores, and the accessors know them by how their value is stored.
@@ -133,3 +134,15 @@ struct StudyInput {
 private:
     void releaseText();
 };
+
+// The host's x86-64 layout: the build stops when it drifts.
+static_assert(std::is_standard_layout_v<StudyInput>);
+static_assert(offsetof(StudyInput, name) == 0);
+static_assert(offsetof(StudyInput, kind) == 24);
+static_assert(offsetof(StudyInput, value) == 28);
+static_assert(offsetof(StudyInput, lowerBound) == 40);
+static_assert(offsetof(StudyInput, upperBound) == 44);
+static_assert(offsetof(StudyInput, setListOptionsArg) == 48);
+static_assert(offsetof(StudyInput, setListOptions) == 56);
+static_assert(offsetof(StudyInput, selectedOption) == 64);
+static_assert(sizeof(StudyInput) == 72);

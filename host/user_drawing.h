@@ -4,8 +4,10 @@
 #include "dll_version.h"
 #include "host_string.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 // What a new record holds as its prices until the host writes them: the smallest positive normal
 // float (bit pattern 0x00800000).
@@ -39,3 +41,18 @@ struct UserDrawing {
     // Members are destroyed in reverse order: auxText2, auxText1, then text.
     ~UserDrawing() = default;
 };
+
+// The host's x86-64 layout, 1000 in the first field and 3 in the one just before dllVersion: the
+// build stops when it drifts.
+static_assert(std::is_standard_layout_v<UserDrawing>);
+static_assert(offsetof(UserDrawing, hostHeader) == 0);
+static_assert(offsetof(UserDrawing, price1) == 4);
+static_assert(offsetof(UserDrawing, price2) == 8);
+static_assert(offsetof(UserDrawing, lineColor) == 12);
+static_assert(offsetof(UserDrawing, text) == 16);
+static_assert(offsetof(UserDrawing, hostStyle) == 40);
+static_assert(offsetof(UserDrawing, dllVersion) == 44);
+static_assert(offsetof(UserDrawing, auxText1) == 48);
+static_assert(offsetof(UserDrawing, secondColor) == 72);
+static_assert(offsetof(UserDrawing, auxText2) == 80);
+static_assert(sizeof(UserDrawing) == 104);

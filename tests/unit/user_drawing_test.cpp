@@ -1,4 +1,4 @@
-// Tests of UserDrawing: the constructor's defaults, the host's field order, what destruction frees.
+// Tests of UserDrawing: the constructor's defaults and what destruction frees.
 #include "user_drawing.h"
 #include "dll_identity.h"
 #include "platform.h"
@@ -40,20 +40,6 @@ TEST(UserDrawing, ConstructorDefaults) {
     expectFreshText(d.text);
     expectFreshText(d.auxText1);
     expectFreshText(d.auxText2);
-}
-
-// 1000 in the first field, 3 in the one just before dllVersion, the rest in the host's order.
-TEST(UserDrawing, FieldsInHostOrder) {
-    EXPECT_EQ(offsetof(UserDrawing, hostHeader), 0u);
-    EXPECT_LT(offsetof(UserDrawing, hostHeader), offsetof(UserDrawing, price1));
-    EXPECT_LT(offsetof(UserDrawing, price1), offsetof(UserDrawing, price2));
-    EXPECT_LT(offsetof(UserDrawing, price2), offsetof(UserDrawing, lineColor));
-    EXPECT_LT(offsetof(UserDrawing, lineColor), offsetof(UserDrawing, text));
-    EXPECT_LT(offsetof(UserDrawing, text), offsetof(UserDrawing, hostStyle));
-    EXPECT_EQ(offsetof(UserDrawing, hostStyle) + 4, offsetof(UserDrawing, dllVersion));
-    EXPECT_LT(offsetof(UserDrawing, dllVersion), offsetof(UserDrawing, auxText1));
-    EXPECT_LT(offsetof(UserDrawing, auxText1), offsetof(UserDrawing, secondColor));
-    EXPECT_LT(offsetof(UserDrawing, secondColor), offsetof(UserDrawing, auxText2));
 }
 
 #ifndef _WIN32
