@@ -15,10 +15,15 @@
 #include <cstdint>
 #include <type_traits>
 
-// The longest text a HostString makes: longer sources are cut. A variable, not a constant, so
-// that tests can lower it instead of allocating 2 GiB; nothing else writes it.
-extern size_t hostStringMaxLength;
+// The longest text a HostString makes: longer sources are cut.
 constexpr size_t hostStringLengthCap = 0x7ffffffe;
+#ifdef TAVIMOR_SETTABLE_STRING_CAP
+// Only in the host types built for the tests (host_settable_cap): a variable that a test lowers
+// instead of allocating 2 GiB, and sets back to hostStringLengthCap.
+extern size_t hostStringMaxLength;
+#else
+constexpr size_t hostStringMaxLength = hostStringLengthCap;
+#endif
 
 // This module's empty text: every clearing points `data` back at it.
 extern char hostEmptyText[1];
