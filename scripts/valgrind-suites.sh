@@ -4,7 +4,8 @@
 # any definite or indirect leak; each run's report lands in build/valgrind/. Needs the native
 # build (BUILD overrides the build tree).
 set -u
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+ensurePackages $(packagesFor valgrind-suites) || exit 1
 build=${BUILD:-$repo/build/native}
 logs=$repo/build/valgrind
 rm -rf "$logs"
