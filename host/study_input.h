@@ -34,20 +34,24 @@ constexpr uint8_t otherInt32Kinds[] = {1, 3, 4, 6, 13, 15, 16, 17, 19, 24};
 // Further codes whose value is a text, stored as a TextInput stores it.
 constexpr uint8_t otherTextKinds[] = {27, 28};
 
+// A set of kind codes, all below 32, as bits: membership is one test on the hot paths.
 template <size_t N>
-constexpr bool isKindAmong(uint8_t kind, const uint8_t (&kinds)[N]) {
-    for (uint8_t k : kinds)
-        if (k == kind) return true;
-    return false;
+constexpr uint32_t kindBits(const uint8_t (&kinds)[N]) {
+    uint32_t bits = 0;
+    for (uint8_t k : kinds) bits |= 1u << k;
+    return bits;
 }
+constexpr bool isKindAmong(uint8_t kind, uint32_t bits) { return kind < 32 && ((bits >> kind) & 1u) != 0; }
+
+constexpr uint32_t int32KindBits =
+    kindBits(otherInt32Kinds) | 1u << IntegerInput | 1u << ColorInput | 1u << CustomListInput;
+constexpr uint32_t textKindBits = kindBits(otherTextKinds) | 1u << TextInput;
 
 // The kinds whose value is one int32 in the first word (yes/no is read by rules of its own).
-constexpr bool holdsInt32(uint8_t kind) {
-    return kind == IntegerInput || kind == ColorInput || kind == CustomListInput || isKindAmong(kind, otherInt32Kinds);
-}
+constexpr bool holdsInt32(uint8_t kind) { return isKindAmong(kind, int32KindBits); }
 
 // The kinds whose value is ownsText and a text pointer.
-constexpr bool holdsText(uint8_t kind) { return kind == TextInput || isKindAmong(kind, otherTextKinds); }
+constexpr bool holdsText(uint8_t kind) { return isKindAmong(kind, textKindBits); }
 
 // The host owns every element, its name and its text, and keeps them across calls. The study
 // writes name, kind, value and bounds in the defaults call and only reads on later calls. An
