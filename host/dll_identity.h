@@ -1,6 +1,8 @@
 // dll_identity.h: the exports that tell the host what this DLL is, and how they are exported.
 #pragma once
 
+#include "dll_version.h"
+
 #include <cstdint>
 
 #ifdef _WIN32
@@ -8,8 +10,6 @@
 #else
 #define TAVIMOR_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
-
-constexpr int32_t dllVersionNumber = 2784;
 
 // A static text the host may keep: "Export to Tavimor".
 TAVIMOR_EXPORT const char* scdll_DLLName();

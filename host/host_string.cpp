@@ -7,7 +7,9 @@
 
 #include <cstring>
 
+#ifdef TAVIMOR_SETTABLE_STRING_CAP
 size_t hostStringMaxLength = hostStringLengthCap;
+#endif
 char hostEmptyText[1] = {0};
 
 void freeText(char* buffer) {

@@ -13,11 +13,17 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
-// The longest text a HostString makes: longer sources are cut. A variable, not a constant, so
-// that tests can lower it instead of allocating 2 GiB; nothing else writes it.
-extern size_t hostStringMaxLength;
+// The longest text a HostString makes: longer sources are cut.
 constexpr size_t hostStringLengthCap = 0x7ffffffe;
+#ifdef TAVIMOR_SETTABLE_STRING_CAP
+// Only in the host types built for the tests (host_settable_cap): a variable that a test lowers
+// instead of allocating 2 GiB, and sets back to hostStringLengthCap.
+extern size_t hostStringMaxLength;
+#else
+constexpr size_t hostStringMaxLength = hostStringLengthCap;
+#endif
 
 // This module's empty text: every clearing points `data` back at it.
 extern char hostEmptyText[1];
@@ -60,6 +66,14 @@ private:
     void clear(int32_t modifiedAfter);
     void adopt(char* buffer, int32_t modifiedAfter);
 };
+
+// The host's x86-64 layout: the build stops when it drifts.
+static_assert(std::is_standard_layout_v<HostString>);
+static_assert(offsetof(HostString, data) == 0);
+static_assert(offsetof(HostString, owned) == 8);
+static_assert(offsetof(HostString, modified) == 12);
+static_assert(offsetof(HostString, emptyText) == 16);
+static_assert(sizeof(HostString) == 24);
 
 HostString operator+(const HostString& left, const HostString& right);
 HostString operator+(const HostString& left, const char* right);

@@ -12,19 +12,17 @@ enum class Storage { None, Int, Float, Days, TimeOfDay, TimeOfDayWithWord, Doubl
 
 Storage storageOf(uint8_t kind) {
     if (holdsInt32(kind)) return Storage::Int;
+    if (holdsText(kind)) return Storage::Text;
     switch (kind) {
-    case 2: return Storage::Float;
-    case 8: return Storage::Days;
-    case 9: return Storage::TimeOfDay;
-    case 25: return Storage::TimeOfDayWithWord;
-    case 10:
-    case 23: return Storage::Double;
-    case 18: return Storage::Ref;
-    case 20: return Storage::RefTail;
-    case 21: return Storage::RefHead;
-    case 26:
-    case 27:
-    case 28: return Storage::Text;
+    case FloatInput: return Storage::Float;
+    case DaysInput: return Storage::Days;
+    case TimeOfDayInput: return Storage::TimeOfDay;
+    case TimeOfDayWithWordInput: return Storage::TimeOfDayWithWord;
+    case DoubleInput:
+    case RoundedDoubleInput: return Storage::Double;
+    case StudySubgraphInput: return Storage::Ref;
+    case SubgraphTailInput: return Storage::RefTail;
+    case SubgraphHeadInput: return Storage::RefHead;
     default: return Storage::None;
     }
 }
@@ -104,7 +102,7 @@ int32_t StudyInput::intValue() const {
     switch (storageOf(kind)) {
     case Storage::Int: return word(0);
     case Storage::Float: return roundFloat(floatValue());
-    case Storage::Double: return kind == 23 ? roundDouble(doubleValue()) : 0;
+    case Storage::Double: return kind == RoundedDoubleInput ? roundDouble(doubleValue()) : 0;
     case Storage::Days: return wholeDays(doubleValue());
     case Storage::TimeOfDay:
     case Storage::TimeOfDayWithWord: return secondsOfDay(doubleValue());
@@ -135,7 +133,7 @@ SubgraphRef StudyInput::subgraphRefValue() const {
         case Storage::Int: all(word(0)); break;
         case Storage::Float: all(roundFloat(floatValue())); break;
         case Storage::Double:
-            if (kind == 23) all(roundDouble(doubleValue()));
+            if (kind == RoundedDoubleInput) all(roundDouble(doubleValue()));
             break;
         case Storage::Days: ref.chartNumber = wholeDays(doubleValue()); break;
         case Storage::TimeOfDay: ref.chartNumber = secondsOfDay(doubleValue()); break;

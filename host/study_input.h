@@ -4,9 +4,13 @@
 #include "host_string.h"
 #include "subgraph_ref.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
+// The kind codes. The study declares the first six; the others it meets only in what a host
+// stores, and the accessors know them by how their value is stored.
 enum InputKind : uint8_t {
     YesNoInput = 5,
     IntegerInput = 11,
@@ -14,28 +18,40 @@ enum InputKind : uint8_t {
     StudySubgraphInput = 18,
     CustomListInput = 22,
     TextInput = 26,
+
+    FloatInput = 2,
+    DaysInput = 8,                // a double counted in days
+    TimeOfDayInput = 9,           // a double counted in days, read for the seconds within the day
+    DoubleInput = 10,             // a double that only yesNoValue reads
+    SubgraphTailInput = 20,       // the second and third words of a SubgraphRef
+    SubgraphHeadInput = 21,       // the first and second words of a SubgraphRef
+    RoundedDoubleInput = 23,      // a double that the int readers round
+    TimeOfDayWithWordInput = 25,  // as TimeOfDayInput, with an int32 in the third word
 };
 
-// The kinds whose value is one int32 in the first word (the declared integer, colour and custom
-// list kinds among them; yes/no is read by rules of its own).
-inline bool holdsInt32(uint8_t kind) {
-    switch (kind) {
-    case 1:
-    case 3:
-    case 4:
-    case 6:
-    case 11:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 17:
-    case 19:
-    case 22:
-    case 24: return true;
-    default: return false;
-    }
+// Further codes whose value is one int32 in the first word; nothing more is known of them.
+constexpr uint8_t otherInt32Kinds[] = {1, 3, 4, 6, 13, 15, 16, 17, 19, 24};
+// Further codes whose value is a text, stored as a TextInput stores it.
+constexpr uint8_t otherTextKinds[] = {27, 28};
+
+// A set of kind codes, all below 32, as bits: membership is one test on the hot paths.
+template <size_t N>
+constexpr uint32_t kindBits(const uint8_t (&kinds)[N]) {
+    uint32_t bits = 0;
+    for (uint8_t k : kinds) bits |= 1u << k;
+    return bits;
 }
+constexpr bool isKindAmong(uint8_t kind, uint32_t bits) { return kind < 32 && ((bits >> kind) & 1u) != 0; }
+
+constexpr uint32_t int32KindBits =
+    kindBits(otherInt32Kinds) | 1u << IntegerInput | 1u << ColorInput | 1u << CustomListInput;
+constexpr uint32_t textKindBits = kindBits(otherTextKinds) | 1u << TextInput;
+
+// The kinds whose value is one int32 in the first word (yes/no is read by rules of its own).
+constexpr bool holdsInt32(uint8_t kind) { return isKindAmong(kind, int32KindBits); }
+
+// The kinds whose value is ownsText and a text pointer.
+constexpr bool holdsText(uint8_t kind) { return isKindAmong(kind, textKindBits); }
 
 // The host owns every element, its name and its text, and keeps them across calls. The study
 // writes name, kind, value and bounds in the defaults call and only reads on later calls. An
@@ -90,7 +106,7 @@ struct StudyInput {
         value[0] = owns;
         memcpy(value + 4, &t, sizeof t);
     }
-    bool isTextKind() const { return kind == 26 || kind == 27 || kind == 28; }
+    bool isTextKind() const { return holdsText(kind); }
 
     // Makes this a TextInput holding a process-heap copy of t; an empty or NULL t stores no text.
     StudyInput& setText(const char* t);
@@ -122,3 +138,15 @@ struct StudyInput {
 private:
     void releaseText();
 };
+
+// The host's x86-64 layout: the build stops when it drifts.
+static_assert(std::is_standard_layout_v<StudyInput>);
+static_assert(offsetof(StudyInput, name) == 0);
+static_assert(offsetof(StudyInput, kind) == 24);
+static_assert(offsetof(StudyInput, value) == 28);
+static_assert(offsetof(StudyInput, lowerBound) == 40);
+static_assert(offsetof(StudyInput, upperBound) == 44);
+static_assert(offsetof(StudyInput, setListOptionsArg) == 48);
+static_assert(offsetof(StudyInput, setListOptions) == 56);
+static_assert(offsetof(StudyInput, selectedOption) == 64);
+static_assert(sizeof(StudyInput) == 72);

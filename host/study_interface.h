@@ -13,12 +13,24 @@
 #include "subgraph_ref.h"
 #include "user_drawing.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 // The float values of one subgraph, filled by fetchSubgraphValues; `size` below 1 means none.
 using SubgraphValues = HostArray<float>;
 // The study's inputs; element i is input i in the order the study declares them.
 using InputArray = HostArray<StudyInput>;
+
+// The host's x86-64 layout of both arrays: the build stops when it drifts.
+static_assert(std::is_standard_layout_v<InputArray> && std::is_standard_layout_v<SubgraphValues>);
+static_assert(offsetof(InputArray, elements) == 0 && offsetof(SubgraphValues, elements) == 0);
+static_assert(offsetof(InputArray, size) == 8 && offsetof(SubgraphValues, size) == 8);
+static_assert(offsetof(InputArray, fetch) == 16 && offsetof(SubgraphValues, fetch) == 16);
+static_assert(offsetof(InputArray, fetchArg) == 24 && offsetof(SubgraphValues, fetchArg) == 24);
+static_assert(offsetof(InputArray, count) == 28 && offsetof(SubgraphValues, count) == 28);
+static_assert(offsetof(InputArray, defaultElement) == 32 && offsetof(SubgraphValues, defaultElement) == 32);
+static_assert(sizeof(InputArray) == 104 && sizeof(SubgraphValues) == 40);
 
 // Keys of the two integers the host keeps per study instance, 0 until first written.
 enum PersistentKey : int32_t {
@@ -72,3 +84,35 @@ struct StudyInterface {
     // The host's integer for this instance under the key, valid for the rest of the call.
     int32_t* (*persistentInt)(int32_t key) = nullptr;
 };
+
+// The host's x86-64 layout: the build stops when it drifts.
+static_assert(std::is_standard_layout_v<StudyInterface>);
+static_assert(offsetof(StudyInterface, updateStartIndex) == 0);
+static_assert(offsetof(StudyInterface, initSetting1) == 4);
+static_assert(offsetof(StudyInterface, chartNumber) == 8);
+static_assert(offsetof(StudyInterface, logMessage) == 16);
+static_assert(offsetof(StudyInterface, isLastCall) == 24);
+static_assert(offsetof(StudyInterface, isDefaultsCall) == 28);
+static_assert(offsetof(StudyInterface, scheduledTaskFlag) == 32);
+static_assert(offsetof(StudyInterface, studyNameAt) == 40);
+static_assert(offsetof(StudyInterface, studyDisplayName) == 48);
+static_assert(offsetof(StudyInterface, inputs) == 72);
+static_assert(offsetof(StudyInterface, chartSymbol) == 176);
+static_assert(offsetof(StudyInterface, studyDescription) == 184);
+static_assert(offsetof(StudyInterface, initSetting2) == 208);
+static_assert(offsetof(StudyInterface, currentIndex) == 212);
+static_assert(offsetof(StudyInterface, readUserDrawing) == 216);
+static_assert(offsetof(StudyInterface, tickSize) == 224);
+static_assert(offsetof(StudyInterface, valueFormat) == 228);
+static_assert(offsetof(StudyInterface, formatPrice) == 232);
+static_assert(offsetof(StudyInterface, studyNameById) == 240);
+static_assert(offsetof(StudyInterface, studyId) == 248);
+static_assert(offsetof(StudyInterface, fetchSubgraphValues) == 256);
+static_assert(offsetof(StudyInterface, studyIdAt) == 264);
+static_assert(offsetof(StudyInterface, addMenuItem) == 272);
+static_assert(offsetof(StudyInterface, removeMenuItem) == 280);
+static_assert(offsetof(StudyInterface, chosenMenuItemId) == 288);
+static_assert(offsetof(StudyInterface, menuItemFlag) == 292);
+static_assert(offsetof(StudyInterface, currentTimeMicros) == 296);
+static_assert(offsetof(StudyInterface, persistentInt) == 304);
+static_assert(sizeof(StudyInterface) == 312);

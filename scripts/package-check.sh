@@ -2,7 +2,8 @@
 # package-check.sh: builds the Windows zip and checks what a trader unpacks: the files are there
 # and the DLL in it loads and runs the example under Wine. Needs the windows build and Wine up.
 set -u
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+ensurePackages $(packagesFor package-check) || exit 1
 cd "$repo/build/windows" || exit 1
 rm -f ExportTavimor-*.zip
 cpack -G ZIP >cpack.log 2>&1 || { cat cpack.log; exit 1; }

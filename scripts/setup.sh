@@ -1,27 +1,61 @@
-# setup.sh: sourced by run-tests and run-example. Installs what the builds need when it can, and
-# otherwise says exactly what to install; then gives the helpers both scripts use.
+# setup.sh: sourced by every script that builds, runs or checks something. Gives the helpers they
+# share: the Debian packages each one needs, installed when it can or else named; the build of a
+# preset; and the project's Wine.
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev g++-mingw-w64-x86-64 wine wine64 googletest
-          nlohmann-json3-dev valgrind libbenchmark-dev clang-format clang-tidy zip unzip)
+
+# The packages that each preset (its build and test suites) and each script that checks
+# something needs; packagesFor NAME... gives them all.
+packagesFor() {
+    local name
+    for name in "$@"; do
+        case $name in
+        native) echo cmake ninja-build g++ nlohmann-json3-dev googletest libbenchmark-dev valgrind ;;
+        native-asan) echo cmake ninja-build g++ nlohmann-json3-dev googletest ;;
+        windows) echo cmake ninja-build g++-mingw-w64-x86-64 nlohmann-json3-dev googletest wine wine64 ;;
+        fuzz) echo cmake ninja-build clang libclang-rt-14-dev nlohmann-json3-dev ;;
+        example-native) echo cmake ninja-build g++ nlohmann-json3-dev ;;
+        example-windows) echo cmake ninja-build g++-mingw-w64-x86-64 nlohmann-json3-dev wine wine64 ;;
+        valgrind-suites) echo valgrind jq ;;
+        package-check) echo unzip wine wine64 ;;
+        style-check) echo clang-format clang-tidy ;;
+        run-bench) echo jq ;;
+        *) echo "setup: no package list for $name" >&2; return 1 ;;
+        esac
+    done
+}
 
 missingPackages() {
-    local missing=()
-    for p in "${packages[@]}"; do
+    local missing=() p
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     echo "${missing[@]}"
 }
 
+# ensurePackages PACKAGE...: installs the missing ones as root (apt-get, waiting for a dpkg lock
+# that another install holds); otherwise, or when apt-get fails, shows apt's own messages, says
+# what is missing and fails. The package lists are updated once per run.
+aptListsUpdated=0
 ensurePackages() {
-    local missing
-    missing=$(missingPackages)
+    local missing log status=0
+    missing=$(missingPackages "$@")
     [ -z "$missing" ] && return 0
     if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
         echo "installing: $missing"
-        apt-get update -qq >/dev/null 2>&1
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null 2>&1 || true
-        missing=$(missingPackages)
+        log=$(mktemp)
+        {
+            if [ $aptListsUpdated = 0 ]; then
+                apt-get -qq -o DPkg::Lock::Timeout=600 update && aptListsUpdated=1
+            fi
+            DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=600 $missing
+        } >"$log" 2>&1 || status=$?
+        if [ $status != 0 ]; then
+            echo "apt-get failed (status $status):" >&2
+            tail -n 20 "$log" >&2
+        fi
+        rm -f "$log"
+        missing=$(missingPackages "$@")
     fi
     if [ -n "$missing" ]; then
         echo "missing packages; install them with: sudo apt-get install $missing" >&2
@@ -29,13 +63,14 @@ ensurePackages() {
     fi
 }
 
-# Configures a preset once and builds it; later runs only rebuild what changed.
+# Installs what the preset needs, configures it (every time: cheap when nothing changed, and a
+# changed preset or cache variable takes effect in an old tree too) and builds it.
 buildPreset() {
     local preset=$1
-    if [ ! -f "$repo/build/$preset/build.ninja" ]; then
-        cmake --preset "$preset" -S "$repo" >"$repo/build/configure-$preset.log" 2>&1 ||
-            { cat "$repo/build/configure-$preset.log"; return 1; }
-    fi
+    ensurePackages $(packagesFor "$preset") || return 1
+    mkdir -p "$repo/build"
+    cmake --preset "$preset" -S "$repo" >"$repo/build/configure-$preset.log" 2>&1 ||
+        { cat "$repo/build/configure-$preset.log"; return 1; }
     cmake --build "$repo/build/$preset" -- -k 0 >"$repo/build/build-$preset.log" 2>&1 ||
         { grep -E 'error|Error|FAILED' "$repo/build/build-$preset.log" | head -40; return 1; }
 }

@@ -2,7 +2,8 @@
 # style-check.sh: every source of the project against .clang-format, and the product's and the
 # stand-in host's sources against .clang-tidy (with the native build's compile commands).
 set -u
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+ensurePackages $(packagesFor style-check) || exit 1
 cd "$repo" || exit 1
 status=0
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')

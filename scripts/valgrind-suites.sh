@@ -4,7 +4,8 @@
 # any definite or indirect leak; each run's report lands in build/valgrind/. Needs the native
 # build (BUILD overrides the build tree).
 set -u
-repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+ensurePackages $(packagesFor valgrind-suites) || exit 1
 build=${BUILD:-$repo/build/native}
 logs=$repo/build/valgrind
 rm -rf "$logs"
@@ -25,10 +26,12 @@ check() {
     fi
 }
 
-# The gtest binaries (named *_test) as ctest runs them: the program and its working directory.
+# The gtest binaries (named *_test), each once with all its cases, in the working directory
+# ctest gives their cases: the name, the directory and the program.
 mapfile -t suites < <(ctest --test-dir "$build" --show-only=json-v1 | jq -r --arg bin "$build/bin/" '
-    .tests[] | select(.command[0]? // "" | startswith($bin) and endswith("_test")) |
-    [.name, (.properties[] | select(.name == "WORKING_DIRECTORY") | .value), .command[0]] | @tsv')
+    [.tests[] | select(.command[0]? // "" | startswith($bin) and endswith("_test"))] | unique_by(.command[0])[] |
+    [(.command[0] | ltrimstr($bin)), (.properties[] | select(.name == "WORKING_DIRECTORY") | .value), .command[0]]
+    | @tsv')
 [ "${#suites[@]}" -gt 0 ] || { echo "valgrind: no test binaries in $build" >&2; exit 1; }
 
 example=$(mktemp -d)

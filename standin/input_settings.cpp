@@ -7,10 +7,8 @@ enum class Fit : uint8_t { Text, YesNo, Number, Option, Reference, Nothing };
 
 // Kinds that hold an int32 in their first word; a custom list is set by its option instead.
 Fit fitOf(uint8_t kind) {
+    if (holdsText(kind)) return Fit::Text;
     switch (kind) {
-    case 26:
-    case 27:
-    case 28: return Fit::Text;
     case YesNoInput: return Fit::YesNo;
     case CustomListInput: return Fit::Option;
     case StudySubgraphInput: return Fit::Reference;

@@ -16,7 +16,7 @@ TEST(PluginLoader, ResolvesTheThreeExportsAndTheHostCallsThroughThem) {
     std::string why;
     ASSERT_TRUE(loadPlugin(ECHO_PLUGIN, plugin, why)) << why;
     EXPECT_STREQ(plugin.dllName(), "Export to Tavimor");
-    EXPECT_EQ(plugin.dllVersion(), 2784);
+    EXPECT_EQ(plugin.dllVersion(), TAVIMOR_VERSION);
     // The module's texts go back to the heap through the host, across the boundary.
     {
         StandinHost host;

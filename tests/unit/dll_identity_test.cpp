@@ -7,5 +7,5 @@
 
 TEST(DllIdentity, NameAndVersion) {
     EXPECT_STREQ(scdll_DLLName(), "Export to Tavimor");
-    EXPECT_EQ(scdll_DLLVersion(), 2784);
+    EXPECT_EQ(scdll_DLLVersion(), TAVIMOR_VERSION);
 }

@@ -51,14 +51,6 @@ TEST(HostString, CapIsTheLongestTextAHostStringMakes) {
     EXPECT_EQ(hostStringLengthCap, 0x7ffffffeu);
 }
 
-TEST(HostString, FieldsInHostOrder) {
-    EXPECT_EQ(offsetof(HostString, data), 0u);
-    EXPECT_EQ(offsetof(HostString, owned), sizeof(char*));
-    EXPECT_EQ(offsetof(HostString, modified), sizeof(char*) + 4);
-    EXPECT_EQ(offsetof(HostString, emptyText), sizeof(char*) + 8);
-    EXPECT_EQ(sizeof(HostString), 3 * sizeof(char*));
-}
-
 TEST(HostString, Construction) {
     HostString fresh;
     EXPECT_EQ(fresh.data, hostEmptyText);

@@ -64,17 +64,6 @@ void store(StudyInput& in, uint8_t kind, const Raw& raw) {
 
 const char note[] = "note";
 
-TEST(StudyInput, FieldsInHostOrder) {
-    EXPECT_EQ(offsetof(StudyInput, name), 0u);
-    EXPECT_EQ(offsetof(StudyInput, kind), sizeof(HostString));
-    EXPECT_EQ(offsetof(StudyInput, value), sizeof(HostString) + 4);
-    EXPECT_EQ(offsetof(StudyInput, lowerBound), offsetof(StudyInput, value) + 12);
-    EXPECT_EQ(offsetof(StudyInput, upperBound), offsetof(StudyInput, lowerBound) + 4);
-    EXPECT_EQ(offsetof(StudyInput, setListOptionsArg), offsetof(StudyInput, upperBound) + 4);
-    EXPECT_GT(offsetof(StudyInput, setListOptions), offsetof(StudyInput, setListOptionsArg));
-    EXPECT_GT(offsetof(StudyInput, selectedOption), offsetof(StudyInput, setListOptions));
-}
-
 // Every kind code with a value that tells the rules apart: int32 kinds hold 7, 8, 9 (so reading
 // only the first word shows), the others hold what their kind stores.
 TEST(StudyInput, AccessorsForEveryKind) {

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     check(version != nullptr, "scdll_DLLVersion resolves");
     check(GetProcAddress(dll, "scsf_ExportTavimor") != nullptr, "scsf_ExportTavimor resolves");
     if (name != nullptr) check(std::strcmp(name(), "Export to Tavimor") == 0, "name is \"Export to Tavimor\"");
-    if (version != nullptr) check(version() == 2784, "version is 2784");
+    if (version != nullptr) check(version() == TAVIMOR_VERSION, "version is the project version");
     // Unloading runs the runtime's teardown inside the DLL.
     check(FreeLibrary(dll) != 0, "FreeLibrary");
     if (failures == 0) std::printf("loaded %s: identity and study function found\n", path);
