@@ -59,7 +59,7 @@ bool writeRows(const LevelStore& store, StudyInterface* record, HANDLE output, H
 
 }  // namespace
 
-void exportLevels(StudyInterface* record, int32_t levelInputBase, int32_t levelSlotLimit) {
+void exportLevels(StudyInterface* record, int32_t levelInputBase, int32_t levelSlotLimit, int32_t fillLimit) {
     SettingInputs inputs = takeSettingInputs(record);
     hostLog(record, "export:in master study for global config is ID:%i", record->studyId);
     if (inputs[inputLogToFile].yesNoValue()) emptyLogFile();
@@ -78,14 +78,17 @@ void exportLevels(StudyInterface* record, int32_t levelInputBase, int32_t levelS
     logLine(record, log.handle, "Starting data refresh from loaded studies...");
 
     mergeSameStudies(store, record, log.handle, levelInputBase, levelSlotLimit);
-    for (int32_t chart : chartNumbers) scanChartDrawings(chart, inputs, store, record, log.handle);
+    FillLevelCount fills{fillLimit};
+    for (int32_t chart : chartNumbers) scanChartDrawings(chart, inputs, store, fills, record, log.handle);
     if (!writeRows(store, record, output.handle, log.handle)) whole = false;
 
-    // A file cut short by a failed write is no complete export.
-    if (whole)
-        hostLog(record, "export:out - data refresh complete");
-    else
+    // A file cut short by a failed write is no complete export, nor one whose fill was cut.
+    if (!whole)
         hostLog(record, "export:out - error writing output data file : %s", fileName);
+    else if (fills.cut)
+        hostLog(record, "export:out - fill levels cut at %i", fills.limit);
+    else
+        hostLog(record, "export:out - data refresh complete");
     output.close();
     log.close();
 }

@@ -6,7 +6,6 @@
 
 #include "config_file.h"
 #include "config_reader.h"
-#include "drawing_levels.h"
 #include "input_levels.h"
 #include "level_store.h"
 
@@ -36,8 +35,6 @@ bool sameLevels(const LevelStore& a, const LevelStore& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // A rectangle with a tiny step would otherwise give a million fill levels.
-    fillLevelLimit = 16;
     FuzzBytes in{data, size};
     FuzzHost fuzz;
     // Values for the level slots, on this chart and on chart 2; added first, as adding a chart

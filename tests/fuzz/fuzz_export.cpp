@@ -116,16 +116,18 @@ std::vector<CsvRecord> FuzzHost::exportAndCheck(uint64_t failingAllocation) {
     host.messages.clear();
     PlatformCounters before = platformCounters();
     if (failingAllocation > 0) platformCounters().failHeapAllocAt = before.heapAllocs + failingAllocation;
-    host.runAs(1, 1, [](StudyInterface* record) { exportLevels(record, levelInputBase, levelSlotLimit); });
+    host.runAs(
+        1, 1, [](StudyInterface* record) { exportLevels(record, levelInputBase, levelSlotLimit, fuzzFillLevelLimit); });
     const PlatformCounters& after = platformCounters();
     bool failed = failingAllocation > 0 && after.heapAllocs >= after.failHeapAllocAt;
     platformCounters().failHeapAllocAt = 0;
     if (after.openHandles != before.openHandles) fuzzFault("the export left a file handle open");
     if (after.heapAllocs - before.heapAllocs != after.heapFrees - before.heapFrees + (failed ? 1 : 0))
         fuzzFault("the export left a process-heap block behind");
-    // A host line that gets no buffer is empty.
-    if (host.messages.empty() ||
-        (host.messages.back() != "export:out - data refresh complete" && !(failed && host.messages.back().empty())))
+    // A host line that gets no buffer is empty; a fill cut at the bound still writes every level.
+    const std::string cut = "export:out - fill levels cut at " + std::to_string(fuzzFillLevelLimit);
+    if (host.messages.empty() || (host.messages.back() != "export:out - data refresh complete" &&
+                                  host.messages.back() != cut && !(failed && host.messages.back().empty())))
         fuzzFault("the export did not end as complete");
 
     std::string fault;
