@@ -67,10 +67,21 @@ TEST(ReadLines, CutsAtCarriageReturns) {
         {"A\r", {"A"}},  // a CR in the last byte
     };
     for (const Case& c : cases) {
-        std::vector<std::string> lines;
-        readLines(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), lines);
-        EXPECT_EQ(lines, c.lines) << c.bytes;
+        std::string bytes = c.bytes;
+        std::vector<std::string_view> views;
+        EXPECT_EQ(readLines(bytes.data(), static_cast<int32_t>(bytes.size()), views, configLineLimit),
+                  static_cast<int32_t>(c.lines.size()));
+        EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), c.lines) << c.bytes;
+        for (std::string_view line : views) EXPECT_EQ(line.data()[line.size()], '\0');  // each a C text
     }
+}
+
+TEST(ReadLines, KeepsTheFirstLinesAndCountsThemAll) {
+    std::string bytes = "A\r\nB\rC\r\n\r\n\r";
+    std::vector<std::string_view> views;
+    EXPECT_EQ(readLines(bytes.data(), static_cast<int32_t>(bytes.size()), views, 2), 5);
+    EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(bytes.substr(5), "C\r\n\r\n\r");  // lines not kept stay as they were
 }
 
 TEST(SplitToIntByComma, ReadsNumbersAsAtoiDoes) {
@@ -145,6 +156,30 @@ TEST_F(ConfigReaderTest, FilesThatGiveNothing) {
         ASSERT_FALSE(logLines().empty());
         EXPECT_EQ(logLines().back(), c.lastLine);
     }
+}
+
+// More records than writeConfig ever writes: the first 28 are read, and the rest are ignored
+// with one line after them. The count of lines is still the file's.
+TEST_F(ConfigReaderTest, RecordsPastTheTwentyEighthAreIgnoredWithOneLine) {
+    startLog();
+    std::string file, joined;
+    for (int32_t k = 1; k <= 30; ++k) {
+        file += "N" + std::to_string(k) + "\r\n255\r\n1,5,0\r\n";
+        if (k <= 28) joined += (k > 1 ? "/N" : "N") + std::to_string(k);
+    }
+    writeFile(otherFile, file + "\r\r\r");
+    LevelStore store = readOther();
+    EXPECT_EQ(std::string(store.levelNotes.at(HostString("95.00")).chars()), joined);
+    EXPECT_EQ(logLinesStarting("read Lines size:"), std::vector<std::string>{"read Lines size:93"});
+    EXPECT_EQ(logLinesStarting("processStudy loop i:").size(), 28u);
+    EXPECT_EQ(logLines().back(), "processStudy:records past 28 ignored");
+
+    // Exactly 28 records: no such line.
+    writeFile(otherFile, file.substr(0, file.find("N29")));
+    startLog();
+    readOther();
+    EXPECT_TRUE(logLinesStarting("processStudy:records past").empty());
+    EXPECT_EQ(logLinesStarting("read Lines size:"), std::vector<std::string>{"read Lines size:84"});
 }
 
 TEST_F(ConfigReaderTest, FileHeldForWritingIsNotRead) {
