@@ -48,12 +48,12 @@ void mergeSameStudies(LevelStore& store, StudyInterface* record, HANDLE log, int
 }
 
 // One row per key in byte order of the key; false when a row did not reach the file whole.
-// levelNotes holds the keys of levelKeys, so its order is theirs sorted, and each node holds the
-// level's note and colour.
 bool writeRows(const LevelStore& store, StudyInterface* record, HANDLE output, HANDLE log) {
     bool whole = true;
-    for (const auto& [key, level] : store.levelNotes)
-        if (!writeLine(record, output, level.text, key, level.color, log)) whole = false;
+    for (uint32_t level : levelsInKeyOrder(store)) {
+        const LevelNote& texts = store.levelNotes[level];
+        if (!writeLine(record, output, texts.note(), texts.key(), store.levelColors[level], log)) whole = false;
+    }
     return whole;
 }
 

@@ -24,11 +24,7 @@ protected:
         });
     }
 
-    std::vector<std::string> keys() const {
-        std::vector<std::string> all;
-        for (const HostString& key : store.levelKeys) all.emplace_back(key.chars());
-        return all;
-    }
+    std::vector<std::string> keys() const { return keysOf(store); }
 
     size_t fillLevels() const { return logLinesStarting("updateLevels").size() - 2; }
 };
@@ -54,8 +50,8 @@ TEST_F(DrawingLevelsTest, LinesThenRaysThenEachRectanglesHighLowAndFillLevelsFro
                               "updateLevels level[100.50] color[65280] text[*]",
                               "updateLevels level[100.75] color[65280] text[*]",
                           }));
-    EXPECT_STREQ(store.levelNotes[HostString("4500.25")].chars(), "R1");
-    EXPECT_EQ(store.levelColors[HostString("4500.25")], 0x0000ff);
+    EXPECT_EQ(noteOf(store, "4500.25"), "R1");
+    EXPECT_EQ(levelColor(store, "4500.25"), 0x0000ff);
 }
 
 TEST_F(DrawingLevelsTest, ARectangleWithSwappedEdgesGivesTheSameLevels) {
@@ -65,8 +61,8 @@ TEST_F(DrawingLevelsTest, ARectangleWithSwappedEdgesGivesTheSameLevels) {
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[1], "found rect[100.00,101.00] color[7] text[S]");
     EXPECT_EQ(keys(), (std::vector<std::string>{"101.00", "100.00", "100.25", "100.50", "100.75"}));
-    EXPECT_STREQ(store.levelNotes[HostString("101.00")].chars(), "S UP");
-    EXPECT_STREQ(store.levelNotes[HostString("100.00")].chars(), "S DOWN");
+    EXPECT_EQ(noteOf(store, "101.00"), "S UP");
+    EXPECT_EQ(noteOf(store, "100.00"), "S DOWN");
 }
 
 TEST_F(DrawingLevelsTest, RectangleNotesAreTheTextAndTheSuffixes) {
@@ -88,8 +84,8 @@ TEST_F(DrawingLevelsTest, RectangleNotesAreTheTextAndTheSuffixes) {
         addDrawing(1, RectangleDrawing, 2, 1, 0, c.text);
         setText(inputHighSuffix, c.highSuffix);
         scan();
-        EXPECT_STREQ(store.levelNotes[HostString("2.00")].chars(), c.high);
-        EXPECT_STREQ(store.levelNotes[HostString("1.00")].chars(), c.low);
+        EXPECT_EQ(noteOf(store, "2.00"), c.high);
+        EXPECT_EQ(noteOf(store, "1.00"), c.low);
     }
 }
 
@@ -123,7 +119,7 @@ TEST_F(DrawingLevelsTest, AChartWithoutDrawingsGivesOnlyItsFirstLine) {
     scan(0);  // no such chart
     EXPECT_EQ(logLines(),
               (std::vector<std::string>{"processing graph for chart number 2", "processing graph for chart number 0"}));
-    EXPECT_TRUE(store.levelKeys.empty());
+    EXPECT_TRUE(store.levelNotes.empty());
 }
 
 // Every end of a fill but reaching its high edge says in one log line where the fill stopped and

@@ -63,6 +63,17 @@ void ExportTest::merge(LevelStore& store, float price, const char* note, int32_t
     });
 }
 
+std::vector<std::string> keysOf(const LevelStore& store) {
+    std::vector<std::string> keys;
+    for (const LevelNote& level : store.levelNotes) keys.emplace_back(level.key());
+    return keys;
+}
+
+std::string noteOf(const LevelStore& store, const char* key) {
+    const LevelNote* level = findLevel(store, key);
+    return level != nullptr ? level->note() : "(no level)";
+}
+
 namespace {
 
 std::vector<std::string> crlfLines(const std::string& text) {
