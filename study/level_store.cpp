@@ -25,28 +25,60 @@ char* allocateBlock(uint64_t size) {
     return block;
 }
 
+// FNV-1a over the key's bytes.
+uint32_t keyHash(const char* key, uint32_t length) {
+    uint32_t hash = 2166136261u;
+    for (uint32_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(key[i])) * 16777619u;
+    return hash;
+}
+
+// The place in keySlots of the slot that holds the key, or of the free slot where it belongs.
+size_t slotAt(const LevelStore& store, const char* key, uint32_t length, uint32_t hash) {
+    size_t mask = store.keySlots.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const KeySlot& slot = store.keySlots[at];
+        if (slot.level == 0) return at;
+        const LevelNote& level = store.levelNotes[slot.level - 1];
+        if (slot.hash == hash && level.keyLength == length && memcmp(level.key(), key, length) == 0) return at;
+    }
+}
+
+// Doubles the key index once it would be more than half full.
+void growKeySlots(LevelStore& store) {
+    size_t needed = 2 * (store.levelNotes.size() + 1);
+    if (store.keySlots.size() >= needed) return;
+    std::vector<KeySlot> slots(std::max<size_t>(16, 2 * store.keySlots.size()));
+    size_t mask = slots.size() - 1;
+    for (const KeySlot& slot : store.keySlots) {
+        if (slot.level == 0) continue;
+        size_t at = slot.hash & mask;
+        while (slots[at].level != 0) at = (at + 1) & mask;
+        slots[at] = slot;
+    }
+    store.keySlots.swap(slots);
+}
+
 // Files a new level under the key. A level whose block the heap cannot give is dropped.
-void addLevel(LevelStore& store, std::set<LevelEntry, KeyLess>::iterator at, const LevelEntry& probe,
-              const HostString& note, int32_t color) {
+void addLevel(LevelStore& store, const char* key, uint32_t keyLength, uint32_t hash, const HostString& note,
+              int32_t color) {
     uint32_t noteLength = cappedLength(note.chars());
     LevelNote level;
-    uint64_t size = static_cast<uint64_t>(probe.keyLength) + noteLength + 2;
+    uint64_t size = static_cast<uint64_t>(keyLength) + noteLength + 2;
     level.texts = allocateBlock(size);
     if (level.texts == nullptr) return;
     level.capacity = static_cast<uint32_t>(size);
-    level.keyLength = probe.keyLength;
+    level.keyLength = keyLength;
     level.noteLength = noteLength;
-    memcpy(level.texts, probe.key, probe.keyLength);
-    level.texts[probe.keyLength] = '\0';
-    memcpy(level.texts + probe.keyLength + 1, note.chars(), noteLength);
-    level.texts[probe.keyLength + 1 + noteLength] = '\0';
+    memcpy(level.texts, key, keyLength);
+    level.texts[keyLength] = '\0';
+    memcpy(level.texts + keyLength + 1, note.chars(), noteLength);
+    level.texts[keyLength + 1 + noteLength] = '\0';
 
-    LevelEntry entry = probe;
-    entry.key = level.texts;
-    entry.level = static_cast<uint32_t>(store.levelNotes.size());
+    growKeySlots(store);
+    size_t slot = slotAt(store, key, keyLength, hash);
     store.levelNotes.push_back(std::move(level));
     store.levelColors.push_back(color);
-    store.keyTree.insert(at, entry);
+    store.keySlots[slot] = KeySlot{static_cast<uint32_t>(store.levelNotes.size()), hash};
 }
 
 // Makes room for a note of noteLength bytes, growing the block geometrically; false, with the
@@ -93,21 +125,19 @@ void replaceNote(LevelNote& level, const char* note) {
     level.noteLength = length;
 }
 
-// The first eight bytes of a key as one number, so that most comparisons read no key text: the
-// big-endian number orders as the bytes do, and zeros fill a shorter key.
-uint64_t keyPrefix(const char* key, uint32_t length) {
+// The first eight bytes of a key as one number, so that most comparisons of the sort read no
+// key text: the big-endian number orders as the bytes do, and zeros fill a shorter key.
+uint64_t keyPrefix(const LevelNote& level) {
     uint64_t prefix = 0;
-    for (uint32_t i = 0; i < 8; ++i) prefix = prefix << 8 | (i < length ? static_cast<unsigned char>(key[i]) : 0u);
+    for (uint32_t i = 0; i < 8; ++i)
+        prefix = prefix << 8 | (i < level.keyLength ? static_cast<unsigned char>(level.texts[i]) : 0u);
     return prefix;
 }
 
-LevelEntry probeOf(const char* key) {
-    LevelEntry probe;
-    probe.keyLength = cappedLength(key);
-    probe.key = key;
-    probe.prefix = keyPrefix(key, probe.keyLength);
-    return probe;
-}
+struct KeyOrder {
+    uint64_t prefix;
+    uint32_t level;
+};
 
 }  // namespace
 
@@ -122,14 +152,11 @@ LevelNote& LevelNote::operator=(LevelNote&& other) noexcept {
     return *this;
 }
 
-bool KeyLess::operator()(const LevelEntry& a, const LevelEntry& b) const {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    return a.keyLength >= 8 && b.keyLength >= 8 && strcmp(a.key + 8, b.key + 8) < 0;
-}
-
 const LevelNote* findLevel(const LevelStore& store, const char* key) {
-    auto found = store.keyTree.find(probeOf(key));
-    return found == store.keyTree.end() ? nullptr : &store.levelNotes[found->level];
+    if (store.keySlots.empty()) return nullptr;
+    uint32_t length = cappedLength(key);
+    uint32_t place = store.keySlots[slotAt(store, key, length, keyHash(key, length))].level;
+    return place == 0 ? nullptr : &store.levelNotes[place - 1];
 }
 
 int32_t levelColor(const LevelStore& store, const char* key) {
@@ -137,9 +164,17 @@ int32_t levelColor(const LevelStore& store, const char* key) {
 }
 
 std::vector<uint32_t> levelsInKeyOrder(const LevelStore& store) {
-    std::vector<uint32_t> levels;
-    levels.reserve(store.keyTree.size());
-    for (const LevelEntry& entry : store.keyTree) levels.push_back(entry.level);
+    std::vector<KeyOrder> order(store.levelNotes.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = {keyPrefix(store.levelNotes[i]), static_cast<uint32_t>(i)};
+    // Two keys with the same first eight bytes are both at least that long, or equal.
+    std::sort(order.begin(), order.end(), [&store](const KeyOrder& a, const KeyOrder& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        const LevelNote& x = store.levelNotes[a.level];
+        const LevelNote& y = store.levelNotes[b.level];
+        return x.keyLength >= 8 && y.keyLength >= 8 && strcmp(x.key() + 8, y.key() + 8) < 0;
+    });
+    std::vector<uint32_t> levels(order.size());
+    for (size_t i = 0; i < order.size(); ++i) levels[i] = order[i].level;
     return levels;
 }
 
@@ -152,21 +187,20 @@ void updateLevels(LevelStore& store, float price, const HostString& note, int32_
     HostString key = record->formatPrice(static_cast<double>(price), record->valueFormat);
     logLine(record, log, "updateLevels level[%s] color[%i] text[%s]", key.chars(), color, note.chars());
 
-    LevelEntry probe = probeOf(key.chars());
-    auto at = store.keyTree.lower_bound(probe);
-    if (at == store.keyTree.end() || KeyLess()(probe, *at)) {
-        addLevel(store, at, probe, note, color);
+    uint32_t keyLength = cappedLength(key.chars());
+    uint32_t hash = keyHash(key.chars(), keyLength);
+    uint32_t place = store.keySlots.empty() ? 0 : store.keySlots[slotAt(store, key.chars(), keyLength, hash)].level;
+    if (place == 0) {
+        addLevel(store, key.chars(), keyLength, hash, note, color);
         return;
     }
-    LevelNote& level = store.levelNotes[at->level];
+    LevelNote& level = store.levelNotes[place - 1];
     if (note == fillText) return;
     if (strcmp(level.note(), fillText.chars()) == 0) {
         replaceNote(level, note.chars());
-        at->key = level.texts;
-        store.levelColors[at->level] = color;
+        store.levelColors[place - 1] = color;
         return;
     }
     HostString separator = getMultilevelSeparator(record);
     joinNote(level, separator.chars(), note.chars());
-    at->key = level.texts;
 }

@@ -6,7 +6,6 @@
 #include "study_interface.h"
 
 #include <cstdint>
-#include <set>
 #include <vector>
 
 // One level's key and note in one process-heap block, "key\0note\0", which a join grows
@@ -32,18 +31,10 @@ struct LevelNote {
     const char* note() const { return texts + keyLength + 1; }
 };
 
-// A node of the key tree: the level's place in levelNotes, its key's first eight bytes as one
-// number and its key text, which a join that moves the block points anew.
-struct LevelEntry {
-    uint64_t prefix = 0;
-    mutable const char* key = nullptr;
-    uint32_t keyLength = 0;
+// A place of the key index: the level's place in levelNotes plus one (0: free) and its key's hash.
+struct KeySlot {
     uint32_t level = 0;
-};
-
-// Byte order of the keys (strcmp, unsigned bytes), on the prefix first.
-struct KeyLess {
-    bool operator()(const LevelEntry& a, const LevelEntry& b) const;
+    uint32_t hash = 0;
 };
 
 // The levels of one export, each key held once. levelNotes and levelColors are in the order in
@@ -54,7 +45,7 @@ struct KeyLess {
 struct LevelStore {
     std::vector<LevelNote> levelNotes;  // key and note per level
     std::vector<int32_t> levelColors;   // the colour per level, 0x00BBGGRR as it came
-    std::set<LevelEntry, KeyLess> keyTree;
+    std::vector<KeySlot> keySlots;
 };
 
 // The level whose key is the text, or NULL.
