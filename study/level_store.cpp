@@ -141,28 +141,6 @@ struct KeyOrder {
 
 }  // namespace
 
-LevelNote& LevelNote::operator=(LevelNote&& other) noexcept {
-    if (this == &other) return *this;
-    freeText(texts);
-    texts = other.texts;
-    capacity = other.capacity;
-    keyLength = other.keyLength;
-    noteLength = other.noteLength;
-    other.texts = nullptr;
-    return *this;
-}
-
-const LevelNote* findLevel(const LevelStore& store, const char* key) {
-    if (store.keySlots.empty()) return nullptr;
-    uint32_t length = cappedLength(key);
-    uint32_t place = store.keySlots[slotAt(store, key, length, keyHash(key, length))].level;
-    return place == 0 ? nullptr : &store.levelNotes[place - 1];
-}
-
-int32_t levelColor(const LevelStore& store, const char* key) {
-    return store.levelColors[static_cast<size_t>(findLevel(store, key) - store.levelNotes.data())];
-}
-
 std::vector<uint32_t> levelsInKeyOrder(const LevelStore& store) {
     std::vector<KeyOrder> order(store.levelNotes.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = {keyPrefix(store.levelNotes[i]), static_cast<uint32_t>(i)};

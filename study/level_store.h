@@ -22,7 +22,6 @@ struct LevelNote {
         : texts(other.texts), capacity(other.capacity), keyLength(other.keyLength), noteLength(other.noteLength) {
         other.texts = nullptr;
     }
-    LevelNote& operator=(LevelNote&& other) noexcept;
     LevelNote(const LevelNote&) = delete;
     LevelNote& operator=(const LevelNote&) = delete;
     ~LevelNote() { freeText(texts); }
@@ -48,10 +47,6 @@ struct LevelStore {
     std::vector<KeySlot> keySlots;
 };
 
-// The level whose key is the text, or NULL.
-const LevelNote* findLevel(const LevelStore& store, const char* key);
-// The colour of the level whose key is the text; the level must be there.
-int32_t levelColor(const LevelStore& store, const char* key);
 // The places of all levels in byte order of their keys (strcmp, unsigned bytes), for the rows.
 std::vector<uint32_t> levelsInKeyOrder(const LevelStore& store);
 

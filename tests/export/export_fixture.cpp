@@ -4,6 +4,8 @@
 #include "export_run.h"
 #include "log_file.h"
 
+#include <cstring>
+
 ExportTest::ExportTest() {
     host.studyFunction = &scsf_ExportTavimor;
     StandinChart& chart = host.addChart(1);
@@ -69,9 +71,26 @@ std::vector<std::string> keysOf(const LevelStore& store) {
     return keys;
 }
 
+namespace {
+
+// The store's level at the key, found by walking it: the tests' stores are small.
+const LevelNote* findLevel(const LevelStore& store, const char* key) {
+    for (const LevelNote& level : store.levelNotes)
+        if (strcmp(level.key(), key) == 0) return &level;
+    return nullptr;
+}
+
+}  // namespace
+
 std::string noteOf(const LevelStore& store, const char* key) {
     const LevelNote* level = findLevel(store, key);
     return level != nullptr ? level->note() : "(no level)";
+}
+
+int32_t levelColor(const LevelStore& store, const char* key) {
+    const LevelNote* level = findLevel(store, key);
+    EXPECT_NE(level, nullptr) << "no level " << key;
+    return level != nullptr ? store.levelColors[static_cast<size_t>(level - store.levelNotes.data())] : 0;
 }
 
 namespace {

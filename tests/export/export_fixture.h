@@ -50,6 +50,8 @@ protected:
 std::vector<std::string> keysOf(const LevelStore& store);
 // The note of the level at the key; "(no level)" when there is none.
 std::string noteOf(const LevelStore& store, const char* key);
+// The colour of the level at the key, which must be there.
+int32_t levelColor(const LevelStore& store, const char* key);
 
 // The lines of the log file, each without its CR LF; a last line without one is kept as it is.
 std::vector<std::string> logLines();
