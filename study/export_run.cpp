@@ -50,10 +50,8 @@ void mergeSameStudies(LevelStore& store, StudyInterface* record, HANDLE log, int
 // One row per key in byte order of the key; false when a row did not reach the file whole.
 bool writeRows(const LevelStore& store, StudyInterface* record, HANDLE output, HANDLE log) {
     bool whole = true;
-    for (uint32_t level : levelsInKeyOrder(store)) {
-        const LevelNote& texts = store.levelNotes[level];
-        if (!writeLine(record, output, texts.note(), texts.key(), store.levelColors[level], log)) whole = false;
-    }
+    for (const LevelRow& row : levelsInKeyOrder(store))
+        if (!writeLine(record, output, row.note(), row.key(), row.color, log)) whole = false;
     return whole;
 }
 

@@ -125,8 +125,8 @@ void replaceNote(LevelNote& level, const char* note) {
     level.noteLength = length;
 }
 
-// The first eight bytes of a key as one number, so that most comparisons of the sort read no
-// key text: the big-endian number orders as the bytes do, and zeros fill a shorter key.
+// The first eight bytes of a key as one number: the big-endian number orders as the bytes do,
+// and zeros fill a shorter key.
 uint64_t keyPrefix(const LevelNote& level) {
     uint64_t prefix = 0;
     for (uint32_t i = 0; i < 8; ++i)
@@ -134,26 +134,20 @@ uint64_t keyPrefix(const LevelNote& level) {
     return prefix;
 }
 
-struct KeyOrder {
-    uint64_t prefix;
-    uint32_t level;
-};
-
 }  // namespace
 
-std::vector<uint32_t> levelsInKeyOrder(const LevelStore& store) {
-    std::vector<KeyOrder> order(store.levelNotes.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = {keyPrefix(store.levelNotes[i]), static_cast<uint32_t>(i)};
+std::vector<LevelRow> levelsInKeyOrder(const LevelStore& store) {
+    std::vector<LevelRow> rows(store.levelNotes.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const LevelNote& level = store.levelNotes[i];
+        rows[i] = {keyPrefix(level), level.texts, level.keyLength, store.levelColors[i]};
+    }
     // Two keys with the same first eight bytes are both at least that long, or equal.
-    std::sort(order.begin(), order.end(), [&store](const KeyOrder& a, const KeyOrder& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        const LevelNote& x = store.levelNotes[a.level];
-        const LevelNote& y = store.levelNotes[b.level];
-        return x.keyLength >= 8 && y.keyLength >= 8 && strcmp(x.key() + 8, y.key() + 8) < 0;
+    std::sort(rows.begin(), rows.end(), [](const LevelRow& a, const LevelRow& b) {
+        if (a.keyPrefix != b.keyPrefix) return a.keyPrefix < b.keyPrefix;
+        return a.keyLength >= 8 && b.keyLength >= 8 && strcmp(a.texts + 8, b.texts + 8) < 0;
     });
-    std::vector<uint32_t> levels(order.size());
-    for (size_t i = 0; i < order.size(); ++i) levels[i] = order[i].level;
-    return levels;
+    return rows;
 }
 
 HostString getMultilevelSeparator(StudyInterface* record) {

@@ -47,8 +47,21 @@ struct LevelStore {
     std::vector<KeySlot> keySlots;
 };
 
-// The places of all levels in byte order of their keys (strcmp, unsigned bytes), for the rows.
-std::vector<uint32_t> levelsInKeyOrder(const LevelStore& store);
+// One level as its row is written: its texts and colour, with the first eight bytes of its key
+// as one number, by which the rows are sorted without reading the texts in most comparisons.
+// The texts are the store's, valid until the store next changes.
+struct LevelRow {
+    uint64_t keyPrefix;
+    const char* texts;
+    uint32_t keyLength;
+    int32_t color;
+
+    const char* key() const { return texts; }
+    const char* note() const { return texts + keyLength + 1; }
+};
+
+// Every level as a row, in byte order of the keys (strcmp, unsigned bytes).
+std::vector<LevelRow> levelsInKeyOrder(const LevelStore& store);
 
 // The text of "Multilevel separator" as textValue gives it ("Unset" when it holds none).
 HostString getMultilevelSeparator(StudyInterface* record);

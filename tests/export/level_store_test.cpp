@@ -106,7 +106,7 @@ TEST_F(LevelStoreTest, LevelsInKeyOrderAreInByteOrderOfTheKeys) {
     std::sort(expected.begin(), expected.end(),
               [](const std::string& a, const std::string& b) { return strcmp(a.c_str(), b.c_str()) < 0; });
     std::vector<std::string> ordered;
-    for (uint32_t level : levelsInKeyOrder(store)) ordered.emplace_back(store.levelNotes[level].key());
+    for (const LevelRow& row : levelsInKeyOrder(store)) ordered.emplace_back(row.key());
     EXPECT_EQ(ordered, expected);
 }
 
