@@ -3,6 +3,7 @@
 
 #include "config_file.h"
 #include "file_handle.h"
+#include "heap_failures.h"
 #include "input_levels.h"
 #include "log_file.h"
 #include "study_inputs.h"
@@ -85,6 +86,8 @@ void processStudy(int32_t position, LevelStore& store, StudyInterface* record, H
     }
     HeapBuffer buffer(size);
     if (buffer.bytes == nullptr) {
+        // The other instance's levels are lost: the export must not pass for whole.
+        countHeapFailure();
         logLine(record, log, "processStudy:no memory for length=%u", static_cast<unsigned>(size));
         return;
     }

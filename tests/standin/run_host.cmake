@@ -3,6 +3,9 @@
 string(REPLACE "|" ";" COMMAND "${COMMAND}")
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+if(PREPARE)
+  include(${PREPARE})
+endif()
 execute_process(COMMAND ${COMMAND} WORKING_DIRECTORY ${WORK}
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 
@@ -32,6 +35,12 @@ elseif(NOT err STREQUAL "")
 endif()
 if(CREATES AND NOT EXISTS ${WORK}/${CREATES})
   string(APPEND faults "${CREATES} was not made\n")
+endif()
+if(FILE)
+  file(READ ${WORK}/${FILE} content)
+  if(NOT content MATCHES "${FILE_MATCHES}")
+    string(APPEND faults "${FILE} does not match ${FILE_MATCHES}\n")
+  endif()
 endif()
 
 if(faults)
