@@ -96,8 +96,8 @@ bool reserveNote(LevelNote& level, uint64_t noteLength) {
     return true;
 }
 
-// The stored note, then each of the texts, as one text cut at the HostString cap. A note whose
-// block cannot grow stays as it was.
+// Appends the separator and the note to the stored note, the whole cut at the HostString cap. A
+// note whose block cannot grow stays as it was.
 void joinNote(LevelNote& level, const char* separator, const char* note) {
     uint32_t separatorLength = cappedLength(separator);
     uint32_t added = cappedLength(note);
