@@ -9,6 +9,7 @@
 #include "study_inputs.h"
 #include "whole_number.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -43,17 +44,21 @@ constexpr DWORD largestReadableSize = 0x7fffffffu;
 
 }  // namespace
 
-void readLines(const char* buffer, int32_t length, std::vector<std::string>& lines) {
-    std::string current;
-    for (int32_t at = 0; at < length; ++at) {
-        if (buffer[at] != '\r') {
-            current.push_back(buffer[at]);
-            continue;
-        }
-        lines.push_back(current);
-        current.clear();
-        if (at + 1 < length && buffer[at + 1] == '\n') ++at;
+int32_t readLines(char* buffer, int32_t length, std::vector<std::string_view>& lines, int32_t keptLines) {
+    char* const end = buffer + length;
+    char* start = buffer;
+    int32_t kept = 0;
+    for (; kept < keptLines; ++kept) {
+        char* cr = static_cast<char*>(memchr(start, '\r', static_cast<size_t>(end - start)));
+        if (cr == nullptr) break;
+        lines.emplace_back(start, static_cast<size_t>(cr - start));
+        *cr = '\0';
+        start = cr + 1;
+        if (start < end && *start == '\n') ++start;
     }
+    // Every further CR ends one more line.
+    return kept +
+           static_cast<int32_t>(std::count(static_cast<const char*>(start), static_cast<const char*>(end), '\r'));
 }
 
 void splitToIntByComma(const char* text, std::vector<int32_t>& numbers) {
@@ -86,14 +91,17 @@ void processStudy(int32_t position, LevelStore& store, StudyInterface* record, H
     }
     HeapBuffer buffer(size);
     if (buffer.bytes == nullptr) {
+        // The other instance's levels are lost: the export must not pass for whole.
+        countHeapFailure();
         logLine(record, log, "processStudy:no memory for length=%u", static_cast<unsigned>(size));
         return;
     }
     DWORD delivered = 0;
     ReadFile(file.handle, buffer.bytes, size, &delivered, nullptr);
-    std::vector<std::string> lines;
-    readLines(buffer.bytes, static_cast<int32_t>(delivered), lines);
-    logLine(record, log, "read Lines size:%i", static_cast<int32_t>(lines.size()));
+    std::vector<std::string_view> lines;
+    lines.reserve(configLineLimit);
+    int32_t lineCount = readLines(buffer.bytes, static_cast<int32_t>(delivered), lines, configLineLimit);
+    logLine(record, log, "read Lines size:%i", lineCount);
     SubgraphValues values;
     std::vector<int32_t> numbers;
     for (size_t i = 0; i < lines.size(); i += 3) {
@@ -105,9 +113,9 @@ void processStudy(int32_t position, LevelStore& store, StudyInterface* record, H
             break;
         }
         HostString note;
-        note.format("%s", lines[i].c_str());
-        int32_t color = readWholeNumber(lines[i + 1].c_str());
-        splitToIntByComma(lines[i + 2].c_str(), numbers);
+        note.format("%s", lines[i].data());
+        int32_t color = readWholeNumber(lines[i + 1].data());
+        splitToIntByComma(lines[i + 2].data(), numbers);
         logLine(record, log, "splitToIntByComma size:%i", static_cast<int32_t>(numbers.size()));
         if (numbers.size() != 3) {
             logLine(record, log, "error parsing file");
@@ -122,4 +130,5 @@ void processStudy(int32_t position, LevelStore& store, StudyInterface* record, H
         HostString fillText(fill.textValue());
         updateLevels(store, price, note, color, fillText, record, log);
     }
+    if (lineCount > configLineLimit) logLine(record, log, "processStudy:records past %i ignored", configRecordLimit);
 }

@@ -6,8 +6,6 @@
 
 #include <cmath>
 
-int32_t fillLevelLimit = 1000000;
-
 namespace {
 
 // Lines and rays: one level each, at price1 with the drawing's text and line colour. No merge
@@ -22,29 +20,41 @@ void mergeLineLevels(int32_t chart, DrawingKind kind, const char* kindName, User
     }
 }
 
-// The fill levels low + step, + 2 steps, ... in float sums while below high. The loop also ends
-// when the step or an edge is no finite number, when the sum stops growing (a step too small
-// for prices of that size), and at fillLevelLimit levels.
+// The fill levels low + step, + 2 steps, ... in float sums while below high. Besides reaching
+// high, the fill ends when an edge or the step is no number it can walk with, when the sum
+// stops growing (a step too small for prices of that size) and at the export's limit; each of
+// these ends writes one log line that says where the fill stopped.
 void mergeFillLevels(const UserDrawing& drawing, float low, float high, const HostString& fillText, LevelStore& store,
-                     StudyInterface* record, HANDLE log) {
-    if (!std::isfinite(low) || !std::isfinite(high)) return;
-    int32_t count = 0;
-    for (float p = low;;) {
+                     FillLevelCount& fills, StudyInterface* record, HANDLE log) {
+    const char* stop = nullptr;
+    float p = low;
+    if (!std::isfinite(low) || !std::isfinite(high))
+        stop = "an edge is not finite";
+    else if (!(record->tickSize > 0))
+        stop = "tickSize is not above 0";
+    while (stop == nullptr) {
         float next = p + record->tickSize;
-        if (!(next > p) || !(high > next)) return;
-        if (count == fillLevelLimit) {
-            logLine(record, log, "fill cut at %i levels for rect[%0.2f,%0.2f]", count,
+        if (!(high > next)) return;  // reached high
+        if (!(next > p)) {
+            stop = "tickSize no longer moves the price";
+            break;
+        }
+        if (fills.made == fills.limit) {
+            fills.cut = true;
+            logLine(record, log, "fill cut at %i levels for rect[%0.2f,%0.2f]", fills.limit,
                     static_cast<double>(drawing.price1), static_cast<double>(drawing.price2));
             return;
         }
         p = next;
         updateLevels(store, p, fillText, drawing.secondColor, fillText, record, log);
-        ++count;
+        ++fills.made;
     }
+    logLine(record, log, "fill stopped at %0.2f for rect[%0.2f,%0.2f]: %s", static_cast<double>(p),
+            static_cast<double>(drawing.price1), static_cast<double>(drawing.price2), stop);
 }
 
 void mergeRectangleLevels(int32_t chart, UserDrawing& drawing, const SettingInputs& inputs, LevelStore& store,
-                          StudyInterface* record, HANDLE log) {
+                          FillLevelCount& fills, StudyInterface* record, HANDLE log) {
     for (int32_t i = 0; record->readUserDrawing(chart, RectangleDrawing, &drawing, i) != 0; ++i) {
         logLine(record, log, "found rect[%0.2f,%0.2f] color[%i] text[%s]", static_cast<double>(drawing.price1),
                 static_cast<double>(drawing.price2), drawing.secondColor, drawing.text.chars());
@@ -59,19 +69,20 @@ void mergeRectangleLevels(int32_t chart, UserDrawing& drawing, const SettingInpu
         updateLevels(store, high, highNote, drawing.secondColor, fillText, record, log);
         updateLevels(store, low, lowNote, drawing.secondColor, fillText, record, log);
         if (inputs[inputFillSinglePrint].yesNoValue())
-            mergeFillLevels(drawing, low, high, fillText, store, record, log);
+            mergeFillLevels(drawing, low, high, fillText, store, fills, record, log);
     }
 }
 
 }  // namespace
 
-void scanChartDrawings(int32_t chart, const SettingInputs& inputs, LevelStore& store, StudyInterface* record,
-                       HANDLE log) {
+void scanChartDrawings(int32_t chart, const SettingInputs& inputs, LevelStore& store, FillLevelCount& fills,
+                       StudyInterface* record, HANDLE log) {
     logLine(record, log, "processing graph for chart number %i", chart);
     UserDrawing drawing;
     if (inputs[inputImportLine].yesNoValue()) {
         mergeLineLevels(chart, HorizontalLineDrawing, "line", drawing, inputs, store, record, log);
         mergeLineLevels(chart, HorizontalRayDrawing, "line ray", drawing, inputs, store, record, log);
     }
-    if (inputs[inputImportSinglePrint].yesNoValue()) mergeRectangleLevels(chart, drawing, inputs, store, record, log);
+    if (inputs[inputImportSinglePrint].yesNoValue())
+        mergeRectangleLevels(chart, drawing, inputs, store, fills, record, log);
 }

@@ -8,13 +8,21 @@
 
 #include <cstdint>
 
-// The most fill levels one rectangle gives; a taller rectangle or a finer step is cut there,
-// with a log line, so that no drawing can exhaust memory or hold the host for long. A variable,
-// not a constant, so that tests can lower it; nothing else writes it.
-extern int32_t fillLevelLimit;
+// The most fill levels one export makes, over all rectangles of all listed charts: the fill that
+// would pass it is cut, with a log line, and no further fill level is made, so that no drawing
+// can exhaust memory or hold the host for long.
+constexpr int32_t fillLevelLimit = 1000000;
+
+// The fill levels of one export so far, against the most it may make.
+struct FillLevelCount {
+    int32_t limit;
+    int32_t made = 0;
+    bool cut = false;  // a fill was cut at the limit
+};
 
 // Merges the levels of the chart's drawings: every line, then every ray (when "Import Line"),
 // then for every rectangle (when "Import Single Print") its high level, its low level and, when
-// "Fill Single Print", a fill level at every tickSize step strictly between them, lowest first.
-void scanChartDrawings(int32_t chart, const SettingInputs& inputs, LevelStore& store, StudyInterface* record,
-                       HANDLE log);
+// "Fill Single Print", a fill level at every tickSize step strictly between them, lowest first,
+// each counted in fills.
+void scanChartDrawings(int32_t chart, const SettingInputs& inputs, LevelStore& store, FillLevelCount& fills,
+                       StudyInterface* record, HANDLE log);

@@ -57,12 +57,10 @@ void mergeSameStudies(LevelStore& store, StudyInterface* record, HANDLE log, int
 }
 
 // One row per key in byte order of the key; false when a row did not reach the file whole.
-// levelNotes holds the keys of levelKeys, so its order is theirs sorted, and each node holds the
-// level's note and colour.
 bool writeRows(const LevelStore& store, StudyInterface* record, HANDLE output, HANDLE log) {
     bool whole = true;
-    for (const auto& [key, level] : store.levelNotes)
-        if (!writeLine(record, output, level.text, key, level.color, log)) whole = false;
+    for (const LevelRow& row : levelsInKeyOrder(store))
+        if (!writeLine(record, output, row.note(), row.key(), row.color, log)) whole = false;
     return whole;
 }
 
@@ -70,13 +68,15 @@ bool writeRows(const LevelStore& store, StudyInterface* record, HANDLE output, H
 enum class ExportEnd {
     NotCreated,  // the notes file cannot be written: the log file alone says so, as it always did
     Failed,      // something failed before the move: the notes file keeps its former bytes
+    FillCut,     // the notes file holds every row the export found, but the fill bound stopped it
     Complete,    // the notes file holds every row the export found
 };
 
 // The notes file rewritten from every level source, by a temporary file that replaces it only
 // when the header and every row reached it whole and no text of the export lacked memory.
 ExportEnd writeNotesFile(StudyInterface* record, const SettingInputs& inputs, HANDLE log, const char* fileName,
-                         uint64_t heapFailuresAtStart, int32_t levelInputBase, int32_t levelSlotLimit) {
+                         uint64_t heapFailuresAtStart, int32_t levelInputBase, int32_t levelSlotLimit,
+                         int32_t fillLimit) {
     std::vector<int32_t> chartNumbers = splitChartList(inputs[inputChartsWithGraph].textValue());
     LevelStore store;
 
@@ -92,16 +92,18 @@ ExportEnd writeNotesFile(StudyInterface* record, const SettingInputs& inputs, HA
     logLine(record, log, "Starting data refresh from loaded studies...");
 
     mergeSameStudies(store, record, log, levelInputBase, levelSlotLimit);
-    for (int32_t chart : chartNumbers) scanChartDrawings(chart, inputs, store, record, log);
+    FillLevelCount fills{fillLimit};
+    for (int32_t chart : chartNumbers) scanChartDrawings(chart, inputs, store, fills, record, log);
     if (!writeRows(store, record, notes.temporary.handle, log)) whole = false;
 
     // A text that got no buffer dropped a level or emptied a note or a row unseen.
     if (heapFailureCount() != heapFailuresAtStart) whole = false;
-    return whole && finishReplacement(notes, fileName) ? ExportEnd::Complete : ExportEnd::Failed;
+    if (!whole || !finishReplacement(notes, fileName)) return ExportEnd::Failed;
+    return fills.cut ? ExportEnd::FillCut : ExportEnd::Complete;
 }
 
 // The one closing line of an export on the host's message log.
-void reportExportEnd(StudyInterface* record, ExportEnd end, const char* fileName) {
+void reportExportEnd(StudyInterface* record, ExportEnd end, const char* fileName, int32_t fillLimit) {
     switch (end) {
     case ExportEnd::NotCreated: return;
     case ExportEnd::Failed: {
@@ -112,13 +114,14 @@ void reportExportEnd(StudyInterface* record, ExportEnd end, const char* fileName
         record->logMessage(line.empty() ? failed : line.chars(), 0);
         return;
     }
+    case ExportEnd::FillCut: hostLog(record, "export:out - fill levels cut at %i", fillLimit); return;
     case ExportEnd::Complete: record->logMessage("export:out - data refresh complete", 0); return;
     }
 }
 
 }  // namespace
 
-void exportLevels(StudyInterface* record, int32_t levelInputBase, int32_t levelSlotLimit) {
+void exportLevels(StudyInterface* record, int32_t levelInputBase, int32_t levelSlotLimit, int32_t fillLimit) {
     uint64_t heapFailuresAtStart = heapFailureCount();
     SettingInputs inputs = takeSettingInputs(record);
     hostLog(record, "export:in master study for global config is ID:%i", record->studyId);
@@ -128,11 +131,12 @@ void exportLevels(StudyInterface* record, int32_t levelInputBase, int32_t levelS
 
     ExportEnd end = ExportEnd::Failed;
     try {
-        end = writeNotesFile(record, inputs, log.handle, fileName, heapFailuresAtStart, levelInputBase, levelSlotLimit);
+        end = writeNotesFile(record, inputs, log.handle, fileName, heapFailuresAtStart, levelInputBase, levelSlotLimit,
+                             fillLimit);
     } catch (...) {
         // Lack of memory in a container, or any other throw: the unwinding closed the files and
         // removed the temporary one, so the notes file keeps its former bytes; the host hears of it.
     }
-    reportExportEnd(record, end, fileName);
+    reportExportEnd(record, end, fileName, fillLimit);
     log.close();
 }

@@ -1,36 +1,154 @@
-// level_store.cpp: the merge of one level into the LevelStore.
+// level_store.cpp: the merge of one level into the LevelStore, and the key order of its rows.
 #include "level_store.h"
 
+#include "heap_failures.h"
 #include "log_file.h"
 #include "study_inputs.h"
 
-#include <tuple>
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
-// A copy that got no buffer is empty while its source is not.
-bool copiedWhole(const HostString& copy, const HostString& source) { return !copy.empty() || source.empty(); }
+// The largest block: a key and a note of the HostString cap, with their zeros.
+constexpr uint64_t largestBlock = 2 * static_cast<uint64_t>(hostStringLengthCap) + 2;
 
-// Files a key that neither member holds yet, before `at` in levelNotes. A key copy without a
-// buffer would file the level under the empty key in one member alone, so such a level is taken
-// out of the member it entered, and the two keep the same keys.
-void addLevel(LevelStore& store, LevelNoteMap::iterator at, const HostString& key, const HostString& note,
-              int32_t color) {
-    store.levelKeys.push_back(key);
-    if (!copiedWhole(store.levelKeys.back(), key)) {
-        store.levelKeys.pop_back();
-        return;
+uint32_t cappedLength(const char* text) {
+    size_t n = strlen(text);
+    return static_cast<uint32_t>(n < hostStringLengthCap ? n : hostStringLengthCap);
+}
+
+// A process-heap block of size bytes; NULL, counted as a failed allocation, when the heap has none.
+char* allocateBlock(uint64_t size) {
+    char* block = static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, static_cast<size_t>(size)));
+    if (block == nullptr) countHeapFailure();
+    return block;
+}
+
+// FNV-1a over the key's bytes.
+uint32_t keyHash(const char* key, uint32_t length) {
+    uint32_t hash = 2166136261u;
+    for (uint32_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(key[i])) * 16777619u;
+    return hash;
+}
+
+// The place in keySlots of the slot that holds the key, or of the free slot where it belongs.
+size_t slotAt(const LevelStore& store, const char* key, uint32_t length, uint32_t hash) {
+    size_t mask = store.keySlots.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const KeySlot& slot = store.keySlots[at];
+        if (slot.level == 0) return at;
+        const LevelNote& level = store.levelNotes[slot.level - 1];
+        if (slot.hash == hash && level.keyLength == length && memcmp(level.key(), key, length) == 0) return at;
     }
-    size_t notes = store.levelNotes.size();
-    auto noted = store.levelNotes.emplace_hint(at, std::piecewise_construct, std::forward_as_tuple(key),
-                                               std::forward_as_tuple(note, color));
-    if (copiedWhole(noted->first, key)) return;
-    // An empty copy that met a level filed under the empty key made no node of its own.
-    if (store.levelNotes.size() != notes) store.levelNotes.erase(noted);
-    store.levelKeys.pop_back();
+}
+
+// Doubles the key index once it would be more than half full.
+void growKeySlots(LevelStore& store) {
+    size_t needed = 2 * (store.levelNotes.size() + 1);
+    if (store.keySlots.size() >= needed) return;
+    std::vector<KeySlot> slots(std::max<size_t>(16, 2 * store.keySlots.size()));
+    size_t mask = slots.size() - 1;
+    for (const KeySlot& slot : store.keySlots) {
+        if (slot.level == 0) continue;
+        size_t at = slot.hash & mask;
+        while (slots[at].level != 0) at = (at + 1) & mask;
+        slots[at] = slot;
+    }
+    store.keySlots.swap(slots);
+}
+
+// Files a new level under the key. A level whose block the heap cannot give is dropped.
+void addLevel(LevelStore& store, const char* key, uint32_t keyLength, uint32_t hash, const HostString& note,
+              int32_t color) {
+    uint32_t noteLength = cappedLength(note.chars());
+    LevelNote level;
+    uint64_t size = static_cast<uint64_t>(keyLength) + noteLength + 2;
+    level.texts = allocateBlock(size);
+    if (level.texts == nullptr) return;
+    level.capacity = static_cast<uint32_t>(size);
+    level.keyLength = keyLength;
+    level.noteLength = noteLength;
+    memcpy(level.texts, key, keyLength);
+    level.texts[keyLength] = '\0';
+    memcpy(level.texts + keyLength + 1, note.chars(), noteLength);
+    level.texts[keyLength + 1 + noteLength] = '\0';
+
+    growKeySlots(store);
+    size_t slot = slotAt(store, key, keyLength, hash);
+    store.levelNotes.push_back(std::move(level));
+    store.levelColors.push_back(color);
+    store.keySlots[slot] = KeySlot{static_cast<uint32_t>(store.levelNotes.size()), hash};
+}
+
+// Makes room for a note of noteLength bytes, growing the block geometrically; false, with the
+// block as it was, when the heap cannot give a larger one.
+bool reserveNote(LevelNote& level, uint64_t noteLength) {
+    uint64_t needed = level.keyLength + noteLength + 2;
+    if (needed <= level.capacity) return true;
+    uint64_t size = std::min(std::max(needed, 2 * static_cast<uint64_t>(level.capacity)), largestBlock);
+    char* block = allocateBlock(size);
+    if (block == nullptr) return false;
+    memcpy(block, level.texts, level.keyLength + level.noteLength + 2);
+    freeText(level.texts);
+    level.texts = block;
+    level.capacity = static_cast<uint32_t>(size);
+    return true;
+}
+
+// Appends the separator and the note to the stored note, the whole cut at the HostString cap. A
+// note whose block cannot grow stays as it was.
+void joinNote(LevelNote& level, const char* separator, const char* note) {
+    uint32_t separatorLength = cappedLength(separator);
+    uint32_t added = cappedLength(note);
+    uint64_t length =
+        std::min<uint64_t>(static_cast<uint64_t>(level.noteLength) + separatorLength + added, hostStringLengthCap);
+    if (length == level.noteLength || !reserveNote(level, length)) return;
+    char* end = level.texts + level.keyLength + 1 + level.noteLength;
+    uint32_t room = static_cast<uint32_t>(length) - level.noteLength;
+    uint32_t first = std::min(separatorLength, room);
+    memcpy(end, separator, first);
+    memcpy(end + first, note, room - first);
+    end[room] = '\0';
+    level.noteLength = static_cast<uint32_t>(length);
+}
+
+// The note replaced by the text. A note that cannot have a block of its size is empty, as an
+// assignment that gets no buffer leaves its string.
+void replaceNote(LevelNote& level, const char* note) {
+    uint32_t length = cappedLength(note);
+    level.noteLength = 0;
+    level.texts[level.keyLength + 1] = '\0';
+    if (!reserveNote(level, length)) return;
+    memcpy(level.texts + level.keyLength + 1, note, length);
+    level.texts[level.keyLength + 1 + length] = '\0';
+    level.noteLength = length;
+}
+
+// The first eight bytes of a key as one number: the big-endian number orders as the bytes do,
+// and zeros fill a shorter key.
+uint64_t keyPrefix(const LevelNote& level) {
+    uint64_t prefix = 0;
+    for (uint32_t i = 0; i < 8; ++i)
+        prefix = prefix << 8 | (i < level.keyLength ? static_cast<unsigned char>(level.texts[i]) : 0u);
+    return prefix;
 }
 
 }  // namespace
+
+std::vector<LevelRow> levelsInKeyOrder(const LevelStore& store) {
+    std::vector<LevelRow> rows(store.levelNotes.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const LevelNote& level = store.levelNotes[i];
+        rows[i] = {keyPrefix(level), level.texts, level.keyLength, store.levelColors[i]};
+    }
+    // Two keys with the same first eight bytes are both at least that long, or equal.
+    std::sort(rows.begin(), rows.end(), [](const LevelRow& a, const LevelRow& b) {
+        if (a.keyPrefix != b.keyPrefix) return a.keyPrefix < b.keyPrefix;
+        return a.keyLength >= 8 && b.keyLength >= 8 && strcmp(a.texts + 8, b.texts + 8) < 0;
+    });
+    return rows;
+}
 
 HostString getMultilevelSeparator(StudyInterface* record) {
     return HostString(record->inputs.elementAt(inputMultilevelSeparator).textValue());
@@ -41,23 +159,20 @@ void updateLevels(LevelStore& store, float price, const HostString& note, int32_
     HostString key = record->formatPrice(static_cast<double>(price), record->valueFormat);
     logLine(record, log, "updateLevels level[%s] color[%i] text[%s]", key.chars(), color, note.chars());
 
-    // levelNotes holds exactly the keys of levelKeys, so a key is found in it, not by a walk of
-    // the list.
-    auto stored = store.levelNotes.lower_bound(key);
-    if (stored == store.levelNotes.end() || stored->first != key) {
-        addLevel(store, stored, key, note, color);
+    uint32_t keyLength = cappedLength(key.chars());
+    uint32_t hash = keyHash(key.chars(), keyLength);
+    uint32_t place = store.keySlots.empty() ? 0 : store.keySlots[slotAt(store, key.chars(), keyLength, hash)].level;
+    if (place == 0) {
+        addLevel(store, key.chars(), keyLength, hash, note, color);
         return;
     }
-    LevelNote& level = stored->second;
+    LevelNote& level = store.levelNotes[place - 1];
     if (note == fillText) return;
-    if (level.text == fillText) {
-        level.text = note;
-        level.color = color;
+    if (strcmp(level.note(), fillText.chars()) == 0) {
+        replaceNote(level, note.chars());
+        store.levelColors[place - 1] = color;
         return;
     }
-    // The separator and the note go together first, so the stored note, however long it has
-    // grown, is copied once.
-    HostString tail = getMultilevelSeparator(record);
-    tail.append(note);
-    level.text.append(tail);
+    HostString separator = getMultilevelSeparator(record);
+    joinNote(level, separator.chars(), note.chars());
 }

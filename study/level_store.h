@@ -6,52 +6,62 @@
 #include "study_interface.h"
 
 #include <cstdint>
-#include <deque>
-#include <map>
+#include <vector>
 
-// The note of one level, and its colour (0x00BBGGRR as it came) beside it in the same map node.
+// One level's key and note in one process-heap block, "key\0note\0", which a join grows
+// geometrically, so that the notes joined at one price cost their final length in all. Texts
+// are cut at the HostString cap, as copies of them would be.
 struct LevelNote {
-    HostString text;
-    int32_t color = 0;
+    char* texts = nullptr;  // the key, its zero, the note, its zero; spare room after them
+    uint32_t capacity = 0;  // bytes of the block
+    uint32_t keyLength = 0;
+    uint32_t noteLength = 0;
 
     LevelNote() = default;
-    LevelNote(const HostString& note, int32_t noteColor) : text(note), color(noteColor) {}
-    const char* chars() const { return text.chars(); }
-};
-
-inline bool operator==(const LevelNote& a, const LevelNote& b) { return a.text == b.text && a.color == b.color; }
-inline bool operator!=(const LevelNote& a, const LevelNote& b) { return !(a == b); }
-
-using LevelNoteMap = std::map<HostString, LevelNote>;
-
-// The colours of the levels by key, kept in the nodes of the notes they point at.
-struct LevelColors {
-    LevelNoteMap* notes;
-
-    int32_t& operator[](const HostString& key) { return (*notes)[key].color; }
-    int32_t& at(const HostString& key) { return notes->at(key).color; }
-    int32_t at(const HostString& key) const { return notes->at(key).color; }
-};
-
-// The levels of one export. levelKeys and levelNotes hold the same keys, each its own copies: a
-// level enters both or neither. levelNotes orders its keys by byte order of the text, as the rows
-// are written. A level's colour shares its note's node, so that it costs no second key copy, node
-// or search; levelColors reaches it by key. The list is a deque, as growing a vector would copy
-// every key text it holds.
-struct LevelStore {
-    std::deque<HostString> levelKeys;  // in the order each key was first merged
-    LevelNoteMap levelNotes;           // key to note and colour
-    LevelColors levelColors{&levelNotes};
-
-    // A copy's levelColors reaches the colours of its own notes.
-    LevelStore() = default;
-    LevelStore(const LevelStore& other) : levelKeys(other.levelKeys), levelNotes(other.levelNotes) {}
-    LevelStore& operator=(const LevelStore& other) {
-        levelKeys = other.levelKeys;
-        levelNotes = other.levelNotes;
-        return *this;
+    LevelNote(LevelNote&& other) noexcept
+        : texts(other.texts), capacity(other.capacity), keyLength(other.keyLength), noteLength(other.noteLength) {
+        other.texts = nullptr;
     }
+    LevelNote(const LevelNote&) = delete;
+    LevelNote& operator=(const LevelNote&) = delete;
+    ~LevelNote() { freeText(texts); }
+
+    const char* key() const { return texts; }
+    const char* note() const { return texts + keyLength + 1; }
 };
+
+// A place of the key index: the level's place in levelNotes plus one (0: free) and its key's hash.
+struct KeySlot {
+    uint32_t level = 0;
+    uint32_t hash = 0;
+};
+
+// The levels of one export, each key held once. levelNotes and levelColors are in the order in
+// which each key was first merged, a level at the same place in both; keySlots finds a key's
+// place (open addressing over a power-of-two table, at most half full). The rows are written in
+// byte order of the keys, sorted once by levelsInKeyOrder. Nothing in it points into itself, so
+// it moves as its vectors do.
+struct LevelStore {
+    std::vector<LevelNote> levelNotes;  // key and note per level
+    std::vector<int32_t> levelColors;   // the colour per level, 0x00BBGGRR as it came
+    std::vector<KeySlot> keySlots;
+};
+
+// One level as its row is written: its texts and colour, with the first eight bytes of its key
+// as one number, by which the rows are sorted without reading the texts in most comparisons.
+// The texts are the store's, valid until the store next changes.
+struct LevelRow {
+    uint64_t keyPrefix;
+    const char* texts;
+    uint32_t keyLength;
+    int32_t color;
+
+    const char* key() const { return texts; }
+    const char* note() const { return texts + keyLength + 1; }
+};
+
+// Every level as a row, in byte order of the keys (strcmp, unsigned bytes).
+std::vector<LevelRow> levelsInKeyOrder(const LevelStore& store);
 
 // The text of "Multilevel separator" as textValue gives it ("Unset" when it holds none).
 HostString getMultilevelSeparator(StudyInterface* record);
@@ -59,7 +69,8 @@ HostString getMultilevelSeparator(StudyInterface* record);
 // Merges one level at the price text formatPrice gives for price. A new key takes the note and
 // colour; at a known key a note equal to fillText changes nothing, a stored fillText gives way
 // to the note and colour, and any other note is joined to the stored one after the separator.
-// A new level whose key cannot be copied into both members is dropped. Writes its log line
-// first, whatever the merge does.
+// A new level whose texts get no buffer is dropped, and a join whose buffer cannot grow leaves
+// the note as it was; both count as a failed heap allocation. Writes its log line first,
+// whatever the merge does.
 void updateLevels(LevelStore& store, float price, const HostString& note, int32_t color, const HostString& fillText,
                   StudyInterface* record, HANDLE log);

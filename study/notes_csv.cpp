@@ -49,9 +49,8 @@ StudyInput* textAlignInput(StudyInterface* record) { return &record->inputs.elem
 
 bool writeHeader(HANDLE output) { return writeBytes(output, exportHeader, exportHeaderLength); }
 
-bool writeLine(StudyInterface* record, HANDLE output, const HostString& note, const HostString& key, int32_t color,
-               HANDLE log) {
-    logLine(record, log, "writeLine level[%s] color[%i] text[%s]", key.chars(), color, note.chars());
+bool writeLine(StudyInterface* record, HANDLE output, const char* note, const char* key, int32_t color, HANDLE log) {
+    logLine(record, log, "writeLine level[%s] color[%i] text[%s]", key, color, note);
     StudyInput* align = textAlignInput(record);
     int32_t foreground = foregroundColorInput(record)->colorValue();
     const char* symbol = symbolInput(record)->textValue();
@@ -63,9 +62,9 @@ bool writeLine(StudyInterface* record, HANDLE output, const HostString& note, co
     row.reserve(sizeof scratch / 2);
     appendField(row, symbol);
     row += ',';
-    appendField(row, key.chars());
+    appendField(row, key);
     row += ',';
-    appendField(row, note.chars());
+    appendField(row, note);
     row += ',';
     appendColorField(row, foreground);
     row += ',';

@@ -18,5 +18,4 @@ bool writeHeader(HANDLE output);
 // Writes the row of one level with one write, after its log line: symbol, key, note, the
 // foreground and level colours as #rrggbb, the alignment and six empty fields, each quoted with
 // any double quote inside doubled. False when the row did not reach the file whole.
-bool writeLine(StudyInterface* record, HANDLE output, const HostString& note, const HostString& key, int32_t color,
-               HANDLE log);
+bool writeLine(StudyInterface* record, HANDLE output, const char* note, const char* key, int32_t color, HANDLE log);

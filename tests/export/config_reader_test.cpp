@@ -44,12 +44,6 @@ protected:
     }
 
     void startLog() { writeFile(logFileName, ""); }
-
-    static std::vector<std::string> keysOf(const LevelStore& store) {
-        std::vector<std::string> keys;
-        for (const HostString& key : store.levelKeys) keys.push_back(key.chars());
-        return keys;
-    }
 };
 
 TEST(ReadLines, CutsAtCarriageReturns) {
@@ -67,10 +61,21 @@ TEST(ReadLines, CutsAtCarriageReturns) {
         {"A\r", {"A"}},  // a CR in the last byte
     };
     for (const Case& c : cases) {
-        std::vector<std::string> lines;
-        readLines(c.bytes.data(), static_cast<int32_t>(c.bytes.size()), lines);
-        EXPECT_EQ(lines, c.lines) << c.bytes;
+        std::string bytes = c.bytes;
+        std::vector<std::string_view> views;
+        EXPECT_EQ(readLines(bytes.data(), static_cast<int32_t>(bytes.size()), views, configLineLimit),
+                  static_cast<int32_t>(c.lines.size()));
+        EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), c.lines) << c.bytes;
+        for (std::string_view line : views) EXPECT_EQ(line.data()[line.size()], '\0');  // each a C text
     }
+}
+
+TEST(ReadLines, KeepsTheFirstLinesAndCountsThemAll) {
+    std::string bytes = "A\r\nB\rC\r\n\r\n\r";
+    std::vector<std::string_view> views;
+    EXPECT_EQ(readLines(bytes.data(), static_cast<int32_t>(bytes.size()), views, 2), 5);
+    EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(bytes.substr(5), "C\r\n\r\n\r");  // lines not kept stay as they were
 }
 
 TEST(SplitToIntByComma, ReadsNumbersAsAtoiDoes) {
@@ -94,9 +99,9 @@ TEST_F(ConfigReaderTest, RecordsInFileOrderWithTheirLogLines) {
     writeFile(otherFile, "First\r\n255\r\n1,5,0\r\nSecond\r\n-1\r\n2,7,0\r\n");
     LevelStore store = readOther();
     EXPECT_EQ(keysOf(store), (std::vector<std::string>{"95.00", "4.00"}));  // own chart: index 1; other: last
-    EXPECT_STREQ(store.levelNotes.at(HostString("95.00")).chars(), "First");
-    EXPECT_EQ(store.levelColors.at(HostString("95.00")), 255);
-    EXPECT_EQ(store.levelColors.at(HostString("4.00")), -1);
+    EXPECT_EQ(noteOf(store, "95.00"), "First");
+    EXPECT_EQ(levelColor(store, "95.00"), 255);
+    EXPECT_EQ(levelColor(store, "4.00"), -1);
     EXPECT_EQ(logLines(), (std::vector<std::string>{
                               "processStudy:idx=1",
                               "processStudy2:filename=export_tavimor__1_2_config.cfg",
@@ -119,7 +124,7 @@ TEST_F(ConfigReaderTest, BadRecordsGiveNoLevelAndReadingGoesOn) {
     writeFile(otherFile, "Four\r\n1\r\n1,5,0,1\r\nGood\r\n16711935\r\n1,,5,75\r\nCut\r\n3\r\n");
     LevelStore store = readOther();
     EXPECT_EQ(keysOf(store), (std::vector<std::string>{"75.00"}));
-    EXPECT_EQ(store.levelColors.at(HostString("75.00")), 0xff00ff);
+    EXPECT_EQ(levelColor(store, "75.00"), 0xff00ff);
     std::vector<std::string> errors = logLinesStarting("error parsing file");
     EXPECT_EQ(errors.size(), 2u);
     EXPECT_EQ(logLines().back(), "error parsing file");
@@ -141,17 +146,41 @@ TEST_F(ConfigReaderTest, FilesThatGiveNothing) {
         if (c.bytes) writeFile(otherFile, *c.bytes);
         startLog();
         LevelStore store = readOther();
-        EXPECT_TRUE(store.levelKeys.empty());
+        EXPECT_TRUE(store.levelNotes.empty());
         ASSERT_FALSE(logLines().empty());
         EXPECT_EQ(logLines().back(), c.lastLine);
     }
+}
+
+// More records than writeConfig ever writes: the first 28 are read, and the rest are ignored
+// with one line after them. The count of lines is still the file's.
+TEST_F(ConfigReaderTest, RecordsPastTheTwentyEighthAreIgnoredWithOneLine) {
+    startLog();
+    std::string file, joined;
+    for (int32_t k = 1; k <= 30; ++k) {
+        file += "N" + std::to_string(k) + "\r\n255\r\n1,5,0\r\n";
+        if (k <= 28) joined += (k > 1 ? "/N" : "N") + std::to_string(k);
+    }
+    writeFile(otherFile, file + "\r\r\r");
+    LevelStore store = readOther();
+    EXPECT_EQ(noteOf(store, "95.00"), joined);
+    EXPECT_EQ(logLinesStarting("read Lines size:"), std::vector<std::string>{"read Lines size:93"});
+    EXPECT_EQ(logLinesStarting("processStudy loop i:").size(), 28u);
+    EXPECT_EQ(logLines().back(), "processStudy:records past 28 ignored");
+
+    // Exactly 28 records: no such line.
+    writeFile(otherFile, file.substr(0, file.find("N29")));
+    startLog();
+    readOther();
+    EXPECT_TRUE(logLinesStarting("processStudy:records past").empty());
+    EXPECT_EQ(logLinesStarting("read Lines size:"), std::vector<std::string>{"read Lines size:84"});
 }
 
 TEST_F(ConfigReaderTest, FileHeldForWritingIsNotRead) {
     writeFile(otherFile, "Note\r\n1\r\n1,5,0\r\n");
     auto held = holdFile(otherFile);
     startLog();
-    EXPECT_TRUE(readOther().levelKeys.empty());
+    EXPECT_TRUE(readOther().levelNotes.empty());
     EXPECT_EQ(logLines().back(), "processStudy:INVALID_HANDLE_VALUE");
 }
 

@@ -4,6 +4,8 @@
 #include "export_run.h"
 #include "log_file.h"
 
+#include <cstring>
+
 ExportTest::ExportTest() {
     host.studyFunction = &scsf_ExportTavimor;
     StandinChart& chart = host.addChart(1);
@@ -61,6 +63,34 @@ void ExportTest::merge(LevelStore& store, float price, const char* note, int32_t
         updateLevels(store, price, HostString(note), color,
                      HostString(record->inputs.elementAt(inputFillText).textValue()), record, log.handle);
     });
+}
+
+std::vector<std::string> keysOf(const LevelStore& store) {
+    std::vector<std::string> keys;
+    for (const LevelNote& level : store.levelNotes) keys.emplace_back(level.key());
+    return keys;
+}
+
+namespace {
+
+// The store's level at the key, found by walking it: the tests' stores are small.
+const LevelNote* findLevel(const LevelStore& store, const char* key) {
+    for (const LevelNote& level : store.levelNotes)
+        if (strcmp(level.key(), key) == 0) return &level;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string noteOf(const LevelStore& store, const char* key) {
+    const LevelNote* level = findLevel(store, key);
+    return level != nullptr ? level->note() : "(no level)";
+}
+
+int32_t levelColor(const LevelStore& store, const char* key) {
+    const LevelNote* level = findLevel(store, key);
+    EXPECT_NE(level, nullptr) << "no level " << key;
+    return level != nullptr ? store.levelColors[static_cast<size_t>(level - store.levelNotes.data())] : 0;
 }
 
 namespace {

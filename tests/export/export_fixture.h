@@ -46,6 +46,13 @@ protected:
     void merge(LevelStore& store, float price, const char* note, int32_t color);
 };
 
+// The keys of the store's levels in the order each was first merged.
+std::vector<std::string> keysOf(const LevelStore& store);
+// The note of the level at the key; "(no level)" when there is none.
+std::string noteOf(const LevelStore& store, const char* key);
+// The colour of the level at the key, which must be there.
+int32_t levelColor(const LevelStore& store, const char* key);
+
 // The lines of the log file, each without its CR LF; a last line without one is kept as it is.
 std::vector<std::string> logLines();
 // The lines of the log file that begin with the prefix.

@@ -276,6 +276,22 @@ TEST_F(ExportRunTest, AFailedWriteIsReportedInsteadOfSuccessAndKeepsTheFormerFil
 }
 #endif
 
+// A fill cut at the export's bound still writes every level it made, and ends the export with
+// its own line in place of the complete one; a failed write outranks it.
+TEST_F(ExportRunTest, AFillCutAtTheBoundIsReportedInsteadOfComplete) {
+    addDrawing(1, RectangleDrawing, 101, 100, 0, "S");  // 3 fill levels
+    setText(inputChartsWithGraph, "1");
+    run([](StudyInterface* record) { exportLevels(record, levelInputBase, levelSlotLimit, 2); });
+    EXPECT_EQ(host.messages.back(), "export:out - fill levels cut at 2");
+    EXPECT_EQ(logLinesStarting("fill cut"), std::vector<std::string>{"fill cut at 2 levels for rect[101.00,100.00]"});
+    EXPECT_EQ(notesRows().size(), 4u);
+#ifndef _WIN32
+    setText(inputExportFileName, "/dev/full");
+    run([](StudyInterface* record) { exportLevels(record, levelInputBase, levelSlotLimit, 2); });
+    EXPECT_EQ(host.messages.back(), "export:out - error writing output data file : /dev/full");
+#endif
+}
+
 // The road a trader takes: the menu item the study added, chosen.
 TEST_F(ExportRunTest, ChoosingTheMenuItemExports) {
     setYesNo(inputScheduledTask, false);

@@ -60,8 +60,8 @@ protected:
     }
 
     std::string onlyKey() const {
-        if (store.levelKeys.size() != 1) return "levels: " + std::to_string(store.levelKeys.size());
-        return store.levelKeys[0].chars();
+        if (store.levelNotes.size() != 1) return "levels: " + std::to_string(store.levelNotes.size());
+        return store.levelNotes[0].key();
     }
 };
 
@@ -143,9 +143,9 @@ TEST_F(InputLevelsTest, NotesAreTakenAsTheInputsHoldThem) {
     setSource(3, {4, 2, 0});
     answers = {{1, 1}, {2, 2}, {2, 2}};  // slots 2 and 3 meet at one price
     processInputs();
-    EXPECT_STREQ(store.levelNotes[HostString("100.00")].chars(), "Unset");
-    EXPECT_STREQ(store.levelNotes[HostString("101.00")].chars(), "50% retrace %s/Title No 3");
-    EXPECT_EQ(store.levelColors[HostString("101.00")], 0x0000ff);
+    EXPECT_EQ(noteOf(store, "100.00"), "Unset");
+    EXPECT_EQ(noteOf(store, "101.00"), "50% retrace %s/Title No 3");
+    EXPECT_EQ(levelColor(store, "101.00"), 0x0000ff);
     EXPECT_EQ(logLinesStarting("processStudyInputsDirectly: Updated").back(),
               "processStudyInputsDirectly: Updated level [101.00] text=[Title No 3] color=16711935");
 }
@@ -160,9 +160,7 @@ TEST_F(InputLevelsTest, ValuesAreZeroedOnceAndKeepWhatTheHostLeavesInThem) {
     answers = {sizeOnly, {5, 5}, sizeOnly};
     processInputs();
     // Slot 1 finds the zeroing; slot 3 the elements slot 2's answer left.
-    std::vector<std::string> keys;
-    for (const HostString& key : store.levelKeys) keys.emplace_back(key.chars());
-    EXPECT_EQ(keys, (std::vector<std::string>{"0.00", "104.00", "102.00"}));
+    EXPECT_EQ(keysOf(store), (std::vector<std::string>{"0.00", "104.00", "102.00"}));
 }
 
 TEST_F(InputLevelsTest, PricesAreLoggedWithTwoDecimals) {

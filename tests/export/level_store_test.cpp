@@ -1,9 +1,14 @@
 // The merge of levels by price text: the four cases, the separator, the key and the log line.
 #include "export_fixture.h"
 
+#include "heap_failures.h"
 #include "log_file.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <utility>
 #ifndef _WIN32
 #include "platform_counters.h"
 #endif
@@ -16,12 +21,6 @@ struct Note {
     const char* text;
     int32_t color;
 };
-
-std::vector<std::string> keysOf(const LevelStore& store) {
-    std::vector<std::string> keys;
-    for (const HostString& key : store.levelKeys) keys.emplace_back(key.chars());
-    return keys;
-}
 
 using LevelStoreTest = ExportTest;
 
@@ -52,8 +51,8 @@ TEST_F(LevelStoreTest, NotesMergeAtOnePriceByTheFillAndJoinRules) {
         std::string calls;
         for (const Note& call : c.calls) calls += std::string("[") + call.text + "]";
         EXPECT_EQ(keysOf(store), std::vector<std::string>{"100.00"}) << calls;
-        EXPECT_STREQ(store.levelNotes[HostString("100.00")].chars(), c.note) << calls;
-        EXPECT_EQ(store.levelColors[HostString("100.00")], c.color) << calls;
+        EXPECT_EQ(noteOf(store, "100.00"), c.note) << calls;
+        EXPECT_EQ(levelColor(store, "100.00"), c.color) << calls;
     }
 }
 
@@ -62,7 +61,7 @@ TEST_F(LevelStoreTest, TheHostsPriceTextDecidesWhichPricesAreOneLevel) {
     merge(twoDecimals, 100.004f, "A", red);
     merge(twoDecimals, 100.001f, "B", blue);
     EXPECT_EQ(keysOf(twoDecimals), std::vector<std::string>{"100.00"});
-    EXPECT_STREQ(twoDecimals.levelNotes[HostString("100.00")].chars(), "A/B");
+    EXPECT_EQ(noteOf(twoDecimals, "100.00"), "A/B");
 
     host.chart(1)->valueFormat = 3;
     LevelStore threeDecimals;
@@ -70,8 +69,8 @@ TEST_F(LevelStoreTest, TheHostsPriceTextDecidesWhichPricesAreOneLevel) {
     merge(threeDecimals, 100.001f, "B", blue);
     merge(threeDecimals, 100.004f, "D", green);
     EXPECT_EQ(keysOf(threeDecimals), (std::vector<std::string>{"100.004", "100.001"}));  // first seen first
-    EXPECT_STREQ(threeDecimals.levelNotes[HostString("100.004")].chars(), "A/D");
-    EXPECT_STREQ(threeDecimals.levelNotes[HostString("100.001")].chars(), "B");
+    EXPECT_EQ(noteOf(threeDecimals, "100.004"), "A/D");
+    EXPECT_EQ(noteOf(threeDecimals, "100.001"), "B");
 }
 
 TEST_F(LevelStoreTest, TheSeparatorIsTheInputsTextOrUnset) {
@@ -88,8 +87,44 @@ TEST_F(LevelStoreTest, TheSeparatorIsTheInputsTextOrUnset) {
         LevelStore store;
         merge(store, 1, "A", red);
         merge(store, 1, "B", red);
-        EXPECT_STREQ(store.levelNotes[HostString("1.00")].chars(), c.joined);
+        EXPECT_EQ(noteOf(store, "1.00"), c.joined);
     }
+}
+
+// The rows' order is the byte order of the whole key text: keys that share their first eight
+// bytes, shorter keys, the empty key and bytes above 0x7f included.
+TEST_F(LevelStoreTest, LevelsInKeyOrderAreInByteOrderOfTheKeys) {
+    static const char* const texts[] = {
+        "9.75", "10.5",  "123456789", "12345678",  "12345678a",    "1234567",  "",     "Z",
+        "a",    "\xff1", "12345679",  "123456780", "12345678\x80", "1234567z", "10.25"};
+    host.instanceOf(1, 1)->record.formatPrice = [](double price, int32_t) {
+        return HostString(texts[static_cast<size_t>(price)]);
+    };
+    LevelStore store;
+    for (size_t i = 0; i < std::size(texts); ++i) merge(store, static_cast<float>(i), "N", red);
+    std::vector<std::string> expected(std::begin(texts), std::end(texts));
+    std::sort(expected.begin(), expected.end(),
+              [](const std::string& a, const std::string& b) { return strcmp(a.c_str(), b.c_str()) < 0; });
+    std::vector<std::string> ordered;
+    for (const LevelRow& row : levelsInKeyOrder(store)) ordered.emplace_back(row.key());
+    EXPECT_EQ(ordered, expected);
+}
+
+// The store points nowhere into itself: moved, it goes on merging and finding its levels.
+TEST_F(LevelStoreTest, AMovedStoreKeepsItsLevels) {
+    LevelStore first;
+    for (int32_t i = 0; i < 40; ++i) merge(first, static_cast<float>(i), "A", i);
+    LevelStore moved(std::move(first));
+    merge(moved, 3, "B", red);
+    LevelStore assigned;
+    merge(assigned, 99, "gone", red);
+    assigned = std::move(moved);
+    merge(assigned, 4, "C", red);
+    EXPECT_EQ(noteOf(assigned, "3.00"), "A/B");
+    EXPECT_EQ(noteOf(assigned, "4.00"), "A/C");
+    EXPECT_EQ(levelColor(assigned, "39.00"), 39);
+    EXPECT_EQ(noteOf(assigned, "99.00"), "(no level)");
+    EXPECT_EQ(assigned.levelNotes.size(), 40u);
 }
 
 TEST_F(LevelStoreTest, EveryMergeIsLoggedWithWhatCameIn) {
@@ -118,36 +153,53 @@ TEST_F(LevelStoreTest, AMergeThatChangesNothingMakesOnlyItsKeyWhenNotLogging) {
     });
 }
 
-std::vector<std::string> noteKeysOf(const LevelStore& store) {
-    std::vector<std::string> keys;
-    for (const auto& entry : store.levelNotes) keys.emplace_back(entry.first.chars());
-    return keys;
-}
-
-// Whichever heap allocation of a merge fails, levelKeys and levelNotes end with the same keys: a
-// new level whose key cannot be copied into one of them is in neither, and the level that was
-// there under the empty key stays, changed only when the price text itself came out empty.
-TEST_F(LevelStoreTest, AFailedAllocationLeavesTheMembersWithTheSameKeys) {
+// Whichever heap allocation of a merge fails, every level stays whole: a new one is there with its
+// note or not at all, a join gives the whole joined note or leaves the note as it was, and the
+// failure is counted, so that the export can tell a thinned result from a whole one. (A note or
+// separator copy that fails on its way in is empty.)
+TEST_F(LevelStoreTest, AFailedAllocationLeavesEveryLevelWholeAndIsCounted) {
     setYesNo(inputLogToFile, false);
     bool hit = true;
     for (uint64_t n = 1; hit; ++n) {
         SCOPED_TRACE(n);
         LevelStore store;
-        store.levelKeys.push_back(HostString());
-        store.levelNotes[HostString()].text = "E";
-        store.levelColors[HostString()] = green;
         merge(store, 1, "A", red);
+        uint64_t failures = heapFailureCount();
         platformCounters().failHeapAllocAt = platformCounters().heapAllocs + n;
         merge(store, 2, "B", blue);
+        merge(store, 1, "C", blue);
         hit = platformCounters().heapAllocs >= platformCounters().failHeapAllocAt;
         platformCounters().failHeapAllocAt = 0;
-        std::vector<std::string> listed = keysOf(store);
-        std::sort(listed.begin(), listed.end());
-        EXPECT_EQ(noteKeysOf(store), listed);
-        std::string emptyKeyNote = store.levelNotes[HostString()].chars();
-        EXPECT_TRUE(emptyKeyNote == "E" || emptyKeyNote == "E/B") << emptyKeyNote;
-        EXPECT_EQ(store.levelColors[HostString()], green);
+        if (hit) EXPECT_EQ(heapFailureCount(), failures + 1);
+        std::string joined = noteOf(store, "1.00");
+        EXPECT_TRUE(joined == "A/C" || joined == "A" || joined == "A/" || joined == "AC") << joined;
+        EXPECT_EQ(levelColor(store, "1.00"), red);
+        for (const LevelNote& level : store.levelNotes) {
+            std::string key = level.key(), note = level.note();
+            EXPECT_EQ(level.keyLength, key.size());
+            EXPECT_EQ(level.noteLength, note.size());
+            // A price text that gets no buffer files its level under the empty key.
+            if (key != "1.00") EXPECT_TRUE(note == "B" || note == "C" || note.empty()) << key << ": " << note;
+        }
     }
+}
+
+// A note that grows by joins takes a larger block only now and then, each twice the last: a
+// thousand joins cost their texts' copies into place, not a copy of the whole note each.
+TEST_F(LevelStoreTest, JoinsGrowTheNoteGeometrically) {
+    setYesNo(inputLogToFile, false);
+    LevelStore store;
+    merge(store, 1, "L", red);
+    uint64_t before = platformCounters().heapAllocs;
+    const uint64_t joins = 1000;
+    for (uint64_t i = 0; i < joins; ++i) merge(store, 1, "L", red);
+    // Each merge makes its note and fill text copies, the key and the separator; the note's
+    // block grows about log2(2000) times.
+    EXPECT_LE(platformCounters().heapAllocs - before, 4 * joins + 12);
+    std::string expected = "L";
+    for (uint64_t i = 0; i < joins; ++i) expected += "/L";
+    EXPECT_EQ(noteOf(store, "1.00"), expected);
+    EXPECT_LE(store.levelNotes[0].capacity, 2 * (store.levelNotes[0].keyLength + expected.size() + 2));
 }
 #endif
 

@@ -6,11 +6,11 @@
 
 #include "config_file.h"
 #include "config_reader.h"
-#include "drawing_levels.h"
 #include "input_levels.h"
 #include "level_store.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -23,12 +23,11 @@ std::optional<std::string> blanked(std::optional<std::string> note) {
 }
 
 bool sameLevels(const LevelStore& a, const LevelStore& b) {
-    if (a.levelKeys.size() != b.levelKeys.size()) return false;
-    for (size_t i = 0; i < a.levelKeys.size(); ++i)
-        if (a.levelKeys[i] != b.levelKeys[i]) return false;
-    for (const HostString& key : a.levelKeys) {
-        if (a.levelNotes.at(key) != b.levelNotes.at(key)) return false;
-        if (a.levelColors.at(key) != b.levelColors.at(key)) return false;
+    if (a.levelNotes.size() != b.levelNotes.size()) return false;
+    for (size_t i = 0; i < a.levelNotes.size(); ++i) {
+        if (strcmp(a.levelNotes[i].key(), b.levelNotes[i].key()) != 0) return false;
+        if (strcmp(a.levelNotes[i].note(), b.levelNotes[i].note()) != 0) return false;
+        if (a.levelColors[i] != b.levelColors[i]) return false;
     }
     return true;
 }
@@ -36,8 +35,6 @@ bool sameLevels(const LevelStore& a, const LevelStore& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // A rectangle with a tiny step would otherwise give a million fill levels.
-    fillLevelLimit = 16;
     FuzzBytes in{data, size};
     FuzzHost fuzz;
     // Values for the level slots, on this chart and on chart 2; added first, as adding a chart

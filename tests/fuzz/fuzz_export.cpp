@@ -121,7 +121,8 @@ std::vector<CsvRecord> FuzzHost::exportAndCheck(uint64_t failingAllocation) {
     host.messages.clear();
     PlatformCounters before = platformCounters();
     if (failingAllocation > 0) platformCounters().failHeapAllocAt = before.heapAllocs + failingAllocation;
-    host.runAs(1, 1, [](StudyInterface* record) { exportLevels(record, levelInputBase, levelSlotLimit); });
+    host.runAs(
+        1, 1, [](StudyInterface* record) { exportLevels(record, levelInputBase, levelSlotLimit, fuzzFillLevelLimit); });
     const PlatformCounters& after = platformCounters();
     bool failed = failingAllocation > 0 && after.heapAllocs >= after.failHeapAllocAt;
     platformCounters().failHeapAllocAt = 0;
@@ -129,15 +130,17 @@ std::vector<CsvRecord> FuzzHost::exportAndCheck(uint64_t failingAllocation) {
     if (after.heapAllocs - before.heapAllocs != after.heapFrees - before.heapFrees + (failed ? 1 : 0))
         fuzzFault("the export left a process-heap block behind");
     if (fs::exists("notes.csv.tmp")) fuzzFault("the export left its temporary file");
-    // An allocation that fails inside the export fails all of it, and says so.
-    const char* end =
-        failed ? "export:out - error writing output data file : notes.csv" : "export:out - data refresh complete";
-    if (host.messages.empty() || host.messages.back() != end)
-        fuzzFault(std::string("the export did not end with ") + end);
+    // An allocation that fails inside the export fails all of it, and says so; a fill cut at the
+    // bound still writes every level it made.
+    const std::string cut = "export:out - fill levels cut at " + std::to_string(fuzzFillLevelLimit);
+    const std::string last = host.messages.empty() ? std::string() : host.messages.back();
     if (failed) {
+        if (last != "export:out - error writing output data file : notes.csv")
+            fuzzFault("the failed export did not say so");
         if (fileBytes("notes.csv") != former) fuzzFault("a failed export changed the former notes file");
         return {};
     }
+    if (last != "export:out - data refresh complete" && last != cut) fuzzFault("the export did not end as complete");
 
     std::string fault;
     std::optional<std::vector<CsvRecord>> rows = readNotesFile(fileBytes("notes.csv"), fault);

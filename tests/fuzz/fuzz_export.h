@@ -29,6 +29,10 @@ struct FuzzBytes {
     std::optional<std::string> text();
 };
 
+// The fill levels one fuzzed export may make: a rectangle with a tiny step would otherwise give
+// a million of them in every run.
+constexpr int32_t fuzzFillLevelLimit = 16;
+
 // Chart 1 (symbol XYZ) with instance 1 declared at position 0, exporting to notes.csv with
 // "Log to file" Yes, in the process's scratch directory.
 struct FuzzHost {
@@ -39,11 +43,11 @@ struct FuzzHost {
     void setText(int32_t index, const std::optional<std::string>& text);
     void setYesNo(int32_t index, bool yes);
 
-    // Runs one export as instance 1 over a former notes file and checks that it left no handle
-    // open, no heap block and no temporary file behind, that the notes file reads back whole, and
-    // that its price levels are exactly the texts formatPrice gave during the export. With a
-    // failing allocation (its number counted from the export's first) that the export reached,
-    // the export must say that it failed and leave the former file. Gives the rows after the
-    // header; none for a failed export.
+    // Runs one export as instance 1 over a former notes file, with at most fuzzFillLevelLimit fill
+    // levels, and checks that it left no handle open, no heap block and no temporary file behind,
+    // that the notes file reads back whole, and that its price levels are exactly the texts
+    // formatPrice gave during the export. With a failing allocation (its number counted from the
+    // export's first) that the export reached, the export must say that it failed and leave the
+    // former file. Gives the rows after the header; none for a failed export.
     std::vector<CsvRecord> exportAndCheck(uint64_t failingAllocation = 0);
 };

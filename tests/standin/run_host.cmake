@@ -3,6 +3,9 @@
 string(REPLACE "|" ";" COMMAND "${COMMAND}")
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+if(PREPARE)
+  include(${PREPARE})
+endif()
 execute_process(COMMAND ${COMMAND} WORKING_DIRECTORY ${WORK}
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 
@@ -50,6 +53,12 @@ if(HOLDS)
 endif()
 if(LACKS AND EXISTS ${WORK}/${LACKS})
   string(APPEND faults "${LACKS} was left behind\n")
+endif()
+if(FILE)
+  file(READ ${WORK}/${FILE} content)
+  if(NOT content MATCHES "${FILE_MATCHES}")
+    string(APPEND faults "${FILE} does not match ${FILE_MATCHES}\n")
+  endif()
 endif()
 
 if(faults)
