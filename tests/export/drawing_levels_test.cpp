@@ -101,7 +101,7 @@ TEST_F(DrawingLevelsTest, LinesAndRaysTakeTheirLineColourAndRectanglesTheirSecon
     EXPECT_EQ(keys(), (std::vector<std::string>{"10.00", "11.00", "13.00", "12.00", "12.50"}));
     for (auto [key, color] : {std::pair{"10.00", 1}, std::pair{"11.00", 3}, std::pair{"13.00", 6},
                               std::pair{"12.00", 6}, std::pair{"12.50", 6}})
-        EXPECT_EQ(store.levelColors[HostString(key)], color) << key;
+        EXPECT_EQ(levelColor(store, key), color) << key;
     EXPECT_EQ(logLinesStarting("found rect"), std::vector<std::string>{"found rect[13.00,12.00] color[6] text[S]"});
 }
 
