@@ -1,6 +1,7 @@
-// config_reader.cpp: processStudy and the two readers it cuts a config file with.
+// config_reader.cpp: processStudy and the line reader it cuts a config file with.
 #include "config_reader.h"
 
+#include "comma_numbers.h"
 #include "config_file.h"
 #include "file_handle.h"
 #include "heap_failures.h"
@@ -10,7 +11,6 @@
 #include "whole_number.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -27,17 +27,6 @@ struct HeapBuffer {
     ~HeapBuffer() {
         if (bytes != nullptr) HeapFree(GetProcessHeap(), 0, bytes);
     }
-};
-
-// A _strdup copy, released with free; one that cannot be had is counted as a soft failure.
-struct PrivateCopy {
-    char* text;
-    explicit PrivateCopy(const char* source) : text(_strdup(source)) {
-        if (text == nullptr && source != nullptr) countHeapFailure();
-    }
-    PrivateCopy(const PrivateCopy&) = delete;
-    PrivateCopy& operator=(const PrivateCopy&) = delete;
-    ~PrivateCopy() { free(text); }
 };
 
 constexpr DWORD largestReadableSize = 0x7fffffffu;
@@ -59,13 +48,6 @@ int32_t readLines(char* buffer, int32_t length, std::vector<std::string_view>& l
     // Every further CR ends one more line.
     return kept +
            static_cast<int32_t>(std::count(static_cast<const char*>(start), static_cast<const char*>(end), '\r'));
-}
-
-void splitToIntByComma(const char* text, std::vector<int32_t>& numbers) {
-    PrivateCopy copy(text);
-    if (copy.text == nullptr) return;
-    for (char* piece = strtok(copy.text, ","); piece != nullptr; piece = strtok(nullptr, ","))
-        numbers.push_back(readWholeNumber(piece));
 }
 
 void processStudy(int32_t position, LevelStore& store, StudyInterface* record, HANDLE log) {

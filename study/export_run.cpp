@@ -2,6 +2,7 @@
 // replace the notes file only when all of them were written.
 #include "export_run.h"
 
+#include "comma_numbers.h"
 #include "config_reader.h"
 #include "drawing_levels.h"
 #include "file_handle.h"
@@ -13,25 +14,11 @@
 #include "notes_csv.h"
 #include "same_studies.h"
 #include "study_inputs.h"
-#include "whole_number.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace {
-
-// The numbers between the commas of the text, in its order, duplicates kept; empty pieces give
-// nothing. strtok cuts a copy: the input's own text stays whole.
-std::vector<int32_t> splitChartList(const char* text) {
-    std::vector<int32_t> numbers;
-    HostString copy(text);
-    if (copy.empty()) return numbers;
-    for (char* piece = strtok(copy.data, ","); piece != nullptr; piece = strtok(nullptr, ","))
-        numbers.push_back(readWholeNumber(piece));
-    return numbers;
-}
 
 // The levels of every same-named study on this chart, in position order: this study's own from
 // its inputs, every other one's from the config file it wrote at its last full recalculation
@@ -77,7 +64,8 @@ enum class ExportEnd {
 ExportEnd writeNotesFile(StudyInterface* record, const SettingInputs& inputs, HANDLE log, const char* fileName,
                          uint64_t heapFailuresAtStart, int32_t levelInputBase, int32_t levelSlotLimit,
                          int32_t fillLimit) {
-    std::vector<int32_t> chartNumbers = splitChartList(inputs[inputChartsWithGraph].textValue());
+    std::vector<int32_t> chartNumbers;
+    splitToIntByComma(inputs[inputChartsWithGraph].textValue(), chartNumbers);
     LevelStore store;
 
     FileReplacement notes;
