@@ -7,7 +7,6 @@
 #include "heap_failures.h"
 #include "input_levels.h"
 #include "log_file.h"
-#include "study_inputs.h"
 #include "whole_number.h"
 
 #include <algorithm>
@@ -50,8 +49,8 @@ int32_t readLines(char* buffer, int32_t length, std::vector<std::string_view>& l
            static_cast<int32_t>(std::count(static_cast<const char*>(start), static_cast<const char*>(end), '\r'));
 }
 
-void processStudy(int32_t position, LevelStore& store, StudyInterface* record, HANDLE log) {
-    StudyInput& fill = record->inputs.elementAt(inputFillText);
+void processStudy(int32_t position, const SettingInputs& inputs, const HostString& fillText, LevelStore& store,
+                  StudyInterface* record, HANDLE log) {
     logLine(record, log, "processStudy:idx=%i", position);
     HostString name = configFileNameAt(position, record);
     logLine(record, log, "processStudy2:filename=%s", name.chars());
@@ -109,8 +108,7 @@ void processStudy(int32_t position, LevelStore& store, StudyInterface* record, H
         record->fetchSubgraphValues(&request, &values);
         if (values.size < 1) continue;
         float price = subgraphPrice(request, values, record);
-        HostString fillText(fill.textValue());
-        updateLevels(store, price, note, color, fillText, record, log);
+        updateLevels(store, price, note, color, fillText, inputs, record, log);
     }
     if (lineCount > configLineLimit) logLine(record, log, "processStudy:records past %i ignored", configRecordLimit);
 }

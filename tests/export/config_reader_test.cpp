@@ -37,7 +37,8 @@ protected:
         LevelStore store;
         run([&](StudyInterface* record) {
             FileHandle log(openLogForAppend());
-            processStudy(1, store, record, log.handle);
+            ExportSettings settings(record);
+            processStudy(1, settings.inputs, settings.fillText, store, record, log.handle);
         });
         return store;
     }

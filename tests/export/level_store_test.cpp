@@ -140,7 +140,7 @@ TEST_F(LevelStoreTest, EveryMergeIsLoggedWithWhatCameIn) {
 }
 
 #ifndef _WIN32
-// With "Log to file" No, a merge formats no log line and copies no separator it does not use.
+// With "Log to file" No, a merge formats no log line; the separator is never copied.
 TEST_F(LevelStoreTest, AMergeThatChangesNothingMakesOnlyItsKeyWhenNotLogging) {
     setYesNo(inputLogToFile, false);
     LevelStore store;
@@ -148,7 +148,7 @@ TEST_F(LevelStoreTest, AMergeThatChangesNothingMakesOnlyItsKeyWhenNotLogging) {
     run([&](StudyInterface* record) {
         HostString note("*"), fillText("*");
         uint64_t before = platformCounters().heapAllocs;
-        updateLevels(store, 100, note, blue, fillText, record, INVALID_HANDLE_VALUE);
+        updateLevels(store, 100, note, blue, fillText, takeSettingInputs(record), record, INVALID_HANDLE_VALUE);
         EXPECT_EQ(platformCounters().heapAllocs - before, 1u);
     });
 }
