@@ -1,16 +1,15 @@
-// config_reader.cpp: processStudy and the two readers it cuts a config file with.
+// config_reader.cpp: processStudy and the line reader it cuts a config file with.
 #include "config_reader.h"
 
+#include "comma_numbers.h"
 #include "config_file.h"
 #include "file_handle.h"
 #include "heap_failures.h"
 #include "input_levels.h"
 #include "log_file.h"
-#include "study_inputs.h"
 #include "whole_number.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -27,17 +26,6 @@ struct HeapBuffer {
     ~HeapBuffer() {
         if (bytes != nullptr) HeapFree(GetProcessHeap(), 0, bytes);
     }
-};
-
-// A _strdup copy, released with free; one that cannot be had is counted as a soft failure.
-struct PrivateCopy {
-    char* text;
-    explicit PrivateCopy(const char* source) : text(_strdup(source)) {
-        if (text == nullptr && source != nullptr) countHeapFailure();
-    }
-    PrivateCopy(const PrivateCopy&) = delete;
-    PrivateCopy& operator=(const PrivateCopy&) = delete;
-    ~PrivateCopy() { free(text); }
 };
 
 constexpr DWORD largestReadableSize = 0x7fffffffu;
@@ -61,15 +49,8 @@ int32_t readLines(char* buffer, int32_t length, std::vector<std::string_view>& l
            static_cast<int32_t>(std::count(static_cast<const char*>(start), static_cast<const char*>(end), '\r'));
 }
 
-void splitToIntByComma(const char* text, std::vector<int32_t>& numbers) {
-    PrivateCopy copy(text);
-    if (copy.text == nullptr) return;
-    for (char* piece = strtok(copy.text, ","); piece != nullptr; piece = strtok(nullptr, ","))
-        numbers.push_back(readWholeNumber(piece));
-}
-
-void processStudy(int32_t position, LevelStore& store, StudyInterface* record, HANDLE log) {
-    StudyInput& fill = record->inputs.elementAt(inputFillText);
+void processStudy(int32_t position, const SettingInputs& inputs, const HostString& fillText, LevelStore& store,
+                  StudyInterface* record, HANDLE log) {
     logLine(record, log, "processStudy:idx=%i", position);
     HostString name = configFileNameAt(position, record);
     logLine(record, log, "processStudy2:filename=%s", name.chars());
@@ -127,8 +108,7 @@ void processStudy(int32_t position, LevelStore& store, StudyInterface* record, H
         record->fetchSubgraphValues(&request, &values);
         if (values.size < 1) continue;
         float price = subgraphPrice(request, values, record);
-        HostString fillText(fill.textValue());
-        updateLevels(store, price, note, color, fillText, record, log);
+        updateLevels(store, price, note, color, fillText, inputs, record, log);
     }
     if (lineCount > configLineLimit) logLine(record, log, "processStudy:records past %i ignored", configRecordLimit);
 }

@@ -2,6 +2,7 @@
 // replace the notes file only when all of them were written.
 #include "export_run.h"
 
+#include "comma_numbers.h"
 #include "config_reader.h"
 #include "drawing_levels.h"
 #include "file_handle.h"
@@ -13,54 +14,41 @@
 #include "notes_csv.h"
 #include "same_studies.h"
 #include "study_inputs.h"
-#include "whole_number.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace {
-
-// The numbers between the commas of the text, in its order, duplicates kept; empty pieces give
-// nothing. strtok cuts a copy: the input's own text stays whole.
-std::vector<int32_t> splitChartList(const char* text) {
-    std::vector<int32_t> numbers;
-    HostString copy(text);
-    if (copy.empty()) return numbers;
-    for (char* piece = strtok(copy.data, ","); piece != nullptr; piece = strtok(nullptr, ","))
-        numbers.push_back(readWholeNumber(piece));
-    return numbers;
-}
 
 // The levels of every same-named study on this chart, in position order: this study's own from
 // its inputs, every other one's from the config file it wrote at its last full recalculation
 // (the record holds this study's inputs only). This study's own levels come exactly once, also
 // when the list lacks its position: at that position, or last when the list ends before this
 // study (a study with an empty name stands before it).
-void mergeSameStudies(LevelStore& store, StudyInterface* record, HANDLE log, int32_t levelInputBase,
-                      int32_t levelSlotLimit) {
+void mergeSameStudies(const SettingInputs& inputs, const HostString& fillText, LevelStore& store,
+                      StudyInterface* record, HANDLE log, int32_t levelInputBase, int32_t levelSlotLimit) {
     std::vector<int32_t> positions = getSameStudies(record, log);
     if (positions.empty()) return;
     logLine(record, log, "same study found - refreshing data from inputs");
     int32_t own = findOwnPosition(record);
     bool ownMerged = false;
     auto mergeOwn = [&] {
-        processStudyInputsDirectly(own, store, record, log, levelInputBase, levelSlotLimit);
+        processStudyInputsDirectly(own, inputs, fillText, store, record, log, levelInputBase, levelSlotLimit);
         ownMerged = true;
     };
     for (int32_t position : positions) {
         if (!ownMerged && own >= 0 && own <= position) mergeOwn();
-        if (position != own) processStudy(position, store, record, log);
+        if (position != own) processStudy(position, inputs, fillText, store, record, log);
     }
     if (!ownMerged) mergeOwn();
 }
 
 // One row per key in byte order of the key; false when a row did not reach the file whole.
-bool writeRows(const LevelStore& store, StudyInterface* record, HANDLE output, HANDLE log) {
+bool writeRows(const LevelStore& store, StudyInterface* record, const SettingInputs& inputs, HANDLE output,
+               HANDLE log) {
     bool whole = true;
     for (const LevelRow& row : levelsInKeyOrder(store))
-        if (!writeLine(record, output, row.note(), row.key(), row.color, log)) whole = false;
+        if (!writeLine(record, inputs, output, row.note(), row.key(), row.color, log)) whole = false;
     return whole;
 }
 
@@ -77,7 +65,8 @@ enum class ExportEnd {
 ExportEnd writeNotesFile(StudyInterface* record, const SettingInputs& inputs, HANDLE log, const char* fileName,
                          uint64_t heapFailuresAtStart, int32_t levelInputBase, int32_t levelSlotLimit,
                          int32_t fillLimit) {
-    std::vector<int32_t> chartNumbers = splitChartList(inputs[inputChartsWithGraph].textValue());
+    std::vector<int32_t> chartNumbers;
+    splitToIntByComma(inputs[inputChartsWithGraph].textValue(), chartNumbers);
     LevelStore store;
 
     FileReplacement notes;
@@ -91,10 +80,12 @@ ExportEnd writeNotesFile(StudyInterface* record, const SettingInputs& inputs, HA
     bool whole = writeHeader(notes.temporary.handle);
     logLine(record, log, "Starting data refresh from loaded studies...");
 
-    mergeSameStudies(store, record, log, levelInputBase, levelSlotLimit);
+    // No merge changes the fill text, so one copy serves every level source of the export.
+    HostString fillText(inputs[inputFillText].textValue());
+    mergeSameStudies(inputs, fillText, store, record, log, levelInputBase, levelSlotLimit);
     FillLevelCount fills{fillLimit};
-    for (int32_t chart : chartNumbers) scanChartDrawings(chart, inputs, store, fills, record, log);
-    if (!writeRows(store, record, notes.temporary.handle, log)) whole = false;
+    for (int32_t chart : chartNumbers) scanChartDrawings(chart, inputs, fillText, store, fills, record, log);
+    if (!writeRows(store, record, inputs, notes.temporary.handle, log)) whole = false;
 
     // A text that got no buffer dropped a level or emptied a note or a row unseen.
     if (heapFailureCount() != heapFailuresAtStart) whole = false;

@@ -2,17 +2,16 @@
 #include "input_levels.h"
 
 #include "log_file.h"
-#include "study_inputs.h"
 
 float subgraphPrice(const SubgraphRef& request, SubgraphValues& values, StudyInterface* record) {
     int32_t index = request.chartNumber == record->chartNumber ? record->currentIndex : values.size - 1;
     return values.elementAt(index);
 }
 
-void processStudyInputsDirectly(int32_t position, LevelStore& store, StudyInterface* record, HANDLE log,
-                                int32_t levelInputBase, int32_t levelSlotLimit) {
+void processStudyInputsDirectly(int32_t position, const SettingInputs& inputs, const HostString& fillText,
+                                LevelStore& store, StudyInterface* record, HANDLE log, int32_t levelInputBase,
+                                int32_t levelSlotLimit) {
     logLine(record, log, "processStudyInputsDirectly:idx=%i", position);
-    StudyInput& fill = record->inputs.elementAt(inputFillText);
     // One set of values for every slot: the host writes into it what each request gives.
     SubgraphValues values;
     for (int32_t k = 1; k < levelSlotLimit; ++k) {
@@ -27,8 +26,7 @@ void processStudyInputsDirectly(int32_t position, LevelStore& store, StudyInterf
         HostString note;
         note.format("%s", slot.note.textValue());
         int32_t color = slot.color.colorValue();
-        HostString fillText(fill.textValue());
-        updateLevels(store, price, note, color, fillText, record, log);
+        updateLevels(store, price, note, color, fillText, inputs, record, log);
         logLine(record, log, "processStudyInputsDirectly: Updated level [%0.2f] text=[%s] color=%i",
                 static_cast<double>(price), note.chars(), color);
     }

@@ -3,6 +3,7 @@
 
 #include "level_store.h"
 #include "platform.h"
+#include "study_inputs.h"
 #include "study_interface.h"
 
 #include <cstdint>
@@ -12,7 +13,8 @@
 float subgraphPrice(const SubgraphRef& request, SubgraphValues& values, StudyInterface* record);
 
 // Merges a level for every set level slot k = 1 .. levelSlotLimit - 1 whose subgraph gives
-// values: on this study's chart the value at currentIndex, on another chart the last one. The
-// position only appears in the first log line.
-void processStudyInputsDirectly(int32_t position, LevelStore& store, StudyInterface* record, HANDLE log,
-                                int32_t levelInputBase, int32_t levelSlotLimit);
+// values: on this study's chart the value at currentIndex, on another chart the last one, with
+// the export's fill text. The position only appears in the first log line.
+void processStudyInputsDirectly(int32_t position, const SettingInputs& inputs, const HostString& fillText,
+                                LevelStore& store, StudyInterface* record, HANDLE log, int32_t levelInputBase,
+                                int32_t levelSlotLimit);

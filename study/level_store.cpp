@@ -3,7 +3,6 @@
 
 #include "heap_failures.h"
 #include "log_file.h"
-#include "study_inputs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -150,12 +149,10 @@ std::vector<LevelRow> levelsInKeyOrder(const LevelStore& store) {
     return rows;
 }
 
-HostString getMultilevelSeparator(StudyInterface* record) {
-    return HostString(record->inputs.elementAt(inputMultilevelSeparator).textValue());
-}
+const char* getMultilevelSeparator(const SettingInputs& inputs) { return inputs[inputMultilevelSeparator].textValue(); }
 
 void updateLevels(LevelStore& store, float price, const HostString& note, int32_t color, const HostString& fillText,
-                  StudyInterface* record, HANDLE log) {
+                  const SettingInputs& inputs, StudyInterface* record, HANDLE log) {
     HostString key = record->formatPrice(static_cast<double>(price), record->valueFormat);
     logLine(record, log, "updateLevels level[%s] color[%i] text[%s]", key.chars(), color, note.chars());
 
@@ -173,6 +170,5 @@ void updateLevels(LevelStore& store, float price, const HostString& note, int32_
         store.levelColors[place - 1] = color;
         return;
     }
-    HostString separator = getMultilevelSeparator(record);
-    joinNote(level, separator.chars(), note.chars());
+    joinNote(level, getMultilevelSeparator(inputs), note.chars());
 }

@@ -3,6 +3,7 @@
 
 #include "host_string.h"
 #include "platform.h"
+#include "study_inputs.h"
 #include "study_interface.h"
 
 #include <cstdint>
@@ -63,14 +64,15 @@ struct LevelRow {
 // Every level as a row, in byte order of the keys (strcmp, unsigned bytes).
 std::vector<LevelRow> levelsInKeyOrder(const LevelStore& store);
 
-// The text of "Multilevel separator" as textValue gives it ("Unset" when it holds none).
-HostString getMultilevelSeparator(StudyInterface* record);
+// The text of "Multilevel separator" now, as textValue gives it ("Unset" when it holds none):
+// the input's own text, read where a join needs it and not kept past it.
+const char* getMultilevelSeparator(const SettingInputs& inputs);
 
 // Merges one level at the price text formatPrice gives for price. A new key takes the note and
 // colour; at a known key a note equal to fillText changes nothing, a stored fillText gives way
-// to the note and colour, and any other note is joined to the stored one after the separator.
-// A new level whose texts get no buffer is dropped, and a join whose buffer cannot grow leaves
-// the note as it was; both count as a failed heap allocation. Writes its log line first,
-// whatever the merge does.
+// to the note and colour, and any other note is joined to the stored one after the separator,
+// read anew for each join. A new level whose texts get no buffer is dropped, and a join whose
+// buffer cannot grow leaves the note as it was; both count as a failed heap allocation. Writes
+// its log line first, whatever the merge does.
 void updateLevels(LevelStore& store, float price, const HostString& note, int32_t color, const HostString& fillText,
-                  StudyInterface* record, HANDLE log);
+                  const SettingInputs& inputs, StudyInterface* record, HANDLE log);

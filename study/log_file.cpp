@@ -17,7 +17,7 @@ void emptyLogFile() {
         CreateFileA(logFileName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-bool logsToFile(StudyInterface* record) { return record->inputs.elementAt(inputLogToFile).yesNoValue(); }
+bool logsToFile(StudyInterface* record) { return settingInput(record, inputLogToFile).yesNoValue(); }
 
 void writeLogLine(const HostString& message, StudyInterface* record, HANDLE log) {
     if (!logsToFile(record)) return;

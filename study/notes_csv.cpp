@@ -2,7 +2,6 @@
 #include "notes_csv.h"
 
 #include "log_file.h"
-#include "study_inputs.h"
 #include "write_text.h"
 
 #include <cstring>
@@ -43,17 +42,14 @@ void appendColorField(std::pmr::string& row, int32_t color) {
 
 }  // namespace
 
-StudyInput* symbolInput(StudyInterface* record) { return &record->inputs.elementAt(inputSymbol); }
-StudyInput* foregroundColorInput(StudyInterface* record) { return &record->inputs.elementAt(inputForegroundColor); }
-StudyInput* textAlignInput(StudyInterface* record) { return &record->inputs.elementAt(inputTextAlign); }
-
 bool writeHeader(HANDLE output) { return writeBytes(output, exportHeader, exportHeaderLength); }
 
-bool writeLine(StudyInterface* record, HANDLE output, const char* note, const char* key, int32_t color, HANDLE log) {
+bool writeLine(StudyInterface* record, const SettingInputs& inputs, HANDLE output, const char* note, const char* key,
+               int32_t color, HANDLE log) {
     logLine(record, log, "writeLine level[%s] color[%i] text[%s]", key, color, note);
-    StudyInput* align = textAlignInput(record);
-    int32_t foreground = foregroundColorInput(record)->colorValue();
-    const char* symbol = symbolInput(record)->textValue();
+    const char* align = inputs[inputTextAlign].selectedOption;
+    int32_t foreground = inputs[inputForegroundColor].colorValue();
+    const char* symbol = inputs[inputSymbol].textValue();
 
     // A row of common length is built on the stack; only a longer one takes the heap.
     char scratch[512];
@@ -70,7 +66,7 @@ bool writeLine(StudyInterface* record, HANDLE output, const char* note, const ch
     row += ',';
     appendColorField(row, color);
     row += ',';
-    appendField(row, align->selectedOption != nullptr ? align->selectedOption : "");
+    appendField(row, align != nullptr ? align : "");
     row += ",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
     return writeBytes(output, row.data(), row.size());
 }

@@ -30,8 +30,13 @@ enum SettingInput : int32_t {
 constexpr int32_t levelInputBase = 12;
 constexpr int32_t levelSlotLimit = 29;
 
-// References to inputs 0 to 14, taken in index order through elementAt at the head of a call or
-// an export and used to its end.
+// One setting taken anew through elementAt, which asks the host's fetch while the elements are
+// missing. Only the head of a call or an export, and "Log to file" before each log line, take
+// settings this way; everything else reads the references the head took.
+inline StudyInput& settingInput(StudyInterface* record, SettingInput index) { return record->inputs.elementAt(index); }
+
+// References to inputs 0 to 14, taken in index order at the head of a call or an export and used
+// to its end: every operation that reads a setting is handed them.
 struct SettingInputs {
     StudyInput* at[settingInputCount];
     StudyInput& operator[](SettingInput index) const { return *at[index]; }
@@ -39,7 +44,7 @@ struct SettingInputs {
 
 inline SettingInputs takeSettingInputs(StudyInterface* record) {
     SettingInputs inputs;
-    for (int32_t i = 0; i < settingInputCount; ++i) inputs.at[i] = &record->inputs.elementAt(i);
+    for (int32_t i = 0; i < settingInputCount; ++i) inputs.at[i] = &settingInput(record, static_cast<SettingInput>(i));
     return inputs;
 }
 

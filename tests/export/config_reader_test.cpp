@@ -1,11 +1,10 @@
-// The config file reader: its line and number readers, and the levels another instance's file
+// The config file reader: its line reader, and the levels another instance's file
 // gives the master's export.
 #include "export_fixture.h"
 
 #include "config_reader.h"
 #include "log_file.h"
 
-#include <climits>
 #include <fstream>
 
 namespace {
@@ -38,7 +37,8 @@ protected:
         LevelStore store;
         run([&](StudyInterface* record) {
             FileHandle log(openLogForAppend());
-            processStudy(1, store, record, log.handle);
+            ExportSettings settings(record);
+            processStudy(1, settings.inputs, settings.fillText, store, record, log.handle);
         });
         return store;
     }
@@ -76,22 +76,6 @@ TEST(ReadLines, KeepsTheFirstLinesAndCountsThemAll) {
     EXPECT_EQ(readLines(bytes.data(), static_cast<int32_t>(bytes.size()), views, 2), 5);
     EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(bytes.substr(5), "C\r\n\r\n\r");  // lines not kept stay as they were
-}
-
-TEST(SplitToIntByComma, ReadsNumbersAsAtoiDoes) {
-    struct Case {
-        const char* text;
-        std::vector<int32_t> numbers;
-    } cases[] = {
-        {"3,7,0", {3, 7, 0}}, {"3,,7,0", {3, 7, 0}},     {"3, 7 ,x", {3, 7, 0}},
-        {",3,7,", {3, 7}},    {"3,7,0,1", {3, 7, 0, 1}}, {"", {}},
-        {",,,", {}},          {"-4,+5,2x", {-4, 5, 2}},  {"99999999999,-99999999999", {INT32_MAX, INT32_MIN}},
-    };
-    for (const Case& c : cases) {
-        std::vector<int32_t> numbers;
-        splitToIntByComma(c.text, numbers);
-        EXPECT_EQ(numbers, c.numbers) << c.text;
-    }
 }
 
 TEST_F(ConfigReaderTest, RecordsInFileOrderWithTheirLogLines) {

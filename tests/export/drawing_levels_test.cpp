@@ -20,7 +20,8 @@ protected:
     void scan(int32_t chart = 1) {
         run([&](StudyInterface* record) {
             FileHandle log(openLogForAppend());
-            scanChartDrawings(chart, takeSettingInputs(record), store, fills, record, log.handle);
+            ExportSettings settings(record);
+            scanChartDrawings(chart, settings.inputs, settings.fillText, store, fills, record, log.handle);
         });
     }
 

@@ -60,8 +60,8 @@ void ExportTest::exportNow(CallOptions options, int32_t study) {
 void ExportTest::merge(LevelStore& store, float price, const char* note, int32_t color) {
     run([&](StudyInterface* record) {
         FileHandle log(openLogForAppend());
-        updateLevels(store, price, HostString(note), color,
-                     HostString(record->inputs.elementAt(inputFillText).textValue()), record, log.handle);
+        ExportSettings settings(record);
+        updateLevels(store, price, HostString(note), color, settings.fillText, settings.inputs, record, log.handle);
     });
 }
 

@@ -112,35 +112,20 @@ TEST_F(ExportRunTest, AnExportWithoutLevelsWritesTheHeaderAlone) {
     EXPECT_EQ(logLines().front(), "File created in Data directory : Unset");
 }
 
+// The list is split as splitToIntByComma splits any text; here, what the export makes of it.
 TEST_F(ExportRunTest, TheChartListIsTheNumbersBetweenCommas) {
-    struct Case {
-        std::optional<const char*> text;  // NULL: no text; no value: the empty text
-        std::vector<int32_t> charts;
-    };
-    const Case cases[] = {
-        {nullptr, {0}},
-        {std::nullopt, {}},
-        {"1,2,3", {1, 2, 3}},
-        {"3,1,3", {3, 1, 3}},
-        {"1,,2,", {1, 2}},
-        {",,", {}},
-        {"2x,y2", {2, 0}},
-        {" 4", {4}},
-        {"-7,+5", {-7, 5}},
-        {"2147483647,-2147483648", {2147483647, -2147483647 - 1}},
-        {"99999999999,-99999999999", {2147483647, -2147483647 - 1}},  // beyond int32: its nearest end
-    };
-    for (const Case& c : cases) {
-        if (c.text)
-            setText(inputChartsWithGraph, *c.text);
-        else
-            setEmptyText(inputChartsWithGraph);
-        exportNow();
-        EXPECT_EQ(chartsScanned(), c.charts) << (c.text ? (*c.text ? *c.text : "no text") : "empty");
-        if (c.text && *c.text) {
-            EXPECT_STREQ(input(inputChartsWithGraph).textValue(), *c.text);  // never cut up
-        }
-    }
+    setText(inputChartsWithGraph, nullptr);  // "Unset"
+    exportNow();
+    EXPECT_EQ(chartsScanned(), std::vector<int32_t>{0});
+
+    setEmptyText(inputChartsWithGraph);
+    exportNow();
+    EXPECT_EQ(chartsScanned(), std::vector<int32_t>{});
+
+    setText(inputChartsWithGraph, ",3,,1,3x");
+    exportNow();
+    EXPECT_EQ(chartsScanned(), (std::vector<int32_t>{3, 1, 3}));
+    EXPECT_STREQ(input(inputChartsWithGraph).textValue(), ",3,,1,3x");  // never cut up
 }
 
 TEST_F(ExportRunTest, AChartListedTwiceIsMergedTwice) {

@@ -54,7 +54,9 @@ protected:
             [&](StudyInterface* record) {
                 record->fetchSubgraphValues = &answerRequest;
                 FileHandle log(openLogForAppend());
-                processStudyInputsDirectly(position, store, record, log.handle, levelInputBase, slotLimit);
+                ExportSettings settings(record);
+                processStudyInputsDirectly(position, settings.inputs, settings.fillText, store, record, log.handle,
+                                           levelInputBase, slotLimit);
             },
             options);
     }
@@ -173,7 +175,9 @@ TEST_F(InputLevelsTest, PricesAreLoggedWithTwoDecimals) {
             return 1;
         };
         FileHandle log(openLogForAppend());
-        processStudyInputsDirectly(0, store, record, log.handle, levelInputBase, levelSlotLimit);
+        ExportSettings settings(record);
+        processStudyInputsDirectly(0, settings.inputs, settings.fillText, store, record, log.handle, levelInputBase,
+                                   levelSlotLimit);
     });
     EXPECT_EQ(
         logLinesStarting("processStudyInputsDirectly: Updated"),

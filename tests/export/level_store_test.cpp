@@ -91,6 +91,24 @@ TEST_F(LevelStoreTest, TheSeparatorIsTheInputsTextOrUnset) {
     }
 }
 
+// The merges of one export share the references its head took; each join reads the separator as
+// its input holds it at that moment.
+TEST_F(LevelStoreTest, EachJoinReadsTheSeparatorAsItsInputHoldsItThen) {
+    LevelStore store;
+    run([&](StudyInterface* record) {
+        ExportSettings settings(record);
+        auto mergeNote = [&](const char* note) {
+            updateLevels(store, 1, HostString(note), red, settings.fillText, settings.inputs, record,
+                         INVALID_HANDLE_VALUE);
+        };
+        mergeNote("A");
+        mergeNote("B");
+        input(inputMultilevelSeparator).setText("+");
+        mergeNote("C");
+    });
+    EXPECT_EQ(noteOf(store, "1.00"), "A/B+C");
+}
+
 // The rows' order is the byte order of the whole key text: keys that share their first eight
 // bytes, shorter keys, the empty key and bytes above 0x7f included.
 TEST_F(LevelStoreTest, LevelsInKeyOrderAreInByteOrderOfTheKeys) {
@@ -140,7 +158,7 @@ TEST_F(LevelStoreTest, EveryMergeIsLoggedWithWhatCameIn) {
 }
 
 #ifndef _WIN32
-// With "Log to file" No, a merge formats no log line and copies no separator it does not use.
+// With "Log to file" No, a merge formats no log line; the separator is never copied.
 TEST_F(LevelStoreTest, AMergeThatChangesNothingMakesOnlyItsKeyWhenNotLogging) {
     setYesNo(inputLogToFile, false);
     LevelStore store;
@@ -148,15 +166,15 @@ TEST_F(LevelStoreTest, AMergeThatChangesNothingMakesOnlyItsKeyWhenNotLogging) {
     run([&](StudyInterface* record) {
         HostString note("*"), fillText("*");
         uint64_t before = platformCounters().heapAllocs;
-        updateLevels(store, 100, note, blue, fillText, record, INVALID_HANDLE_VALUE);
+        updateLevels(store, 100, note, blue, fillText, takeSettingInputs(record), record, INVALID_HANDLE_VALUE);
         EXPECT_EQ(platformCounters().heapAllocs - before, 1u);
     });
 }
 
 // Whichever heap allocation of a merge fails, every level stays whole: a new one is there with its
 // note or not at all, a join gives the whole joined note or leaves the note as it was, and the
-// failure is counted, so that the export can tell a thinned result from a whole one. (A note or
-// separator copy that fails on its way in is empty.)
+// failure is counted, so that the export can tell a thinned result from a whole one. (A note copy
+// that fails on its way in is empty.)
 TEST_F(LevelStoreTest, AFailedAllocationLeavesEveryLevelWholeAndIsCounted) {
     setYesNo(inputLogToFile, false);
     bool hit = true;
@@ -172,7 +190,7 @@ TEST_F(LevelStoreTest, AFailedAllocationLeavesEveryLevelWholeAndIsCounted) {
         platformCounters().failHeapAllocAt = 0;
         if (hit) EXPECT_EQ(heapFailureCount(), failures + 1);
         std::string joined = noteOf(store, "1.00");
-        EXPECT_TRUE(joined == "A/C" || joined == "A" || joined == "A/" || joined == "AC") << joined;
+        EXPECT_TRUE(joined == "A/C" || joined == "A" || joined == "A/") << joined;
         EXPECT_EQ(levelColor(store, "1.00"), red);
         for (const LevelNote& level : store.levelNotes) {
             std::string key = level.key(), note = level.note();
@@ -193,9 +211,9 @@ TEST_F(LevelStoreTest, JoinsGrowTheNoteGeometrically) {
     uint64_t before = platformCounters().heapAllocs;
     const uint64_t joins = 1000;
     for (uint64_t i = 0; i < joins; ++i) merge(store, 1, "L", red);
-    // Each merge makes its note and fill text copies, the key and the separator; the note's
-    // block grows about log2(2000) times.
-    EXPECT_LE(platformCounters().heapAllocs - before, 4 * joins + 12);
+    // Each merge makes its note and fill text copies and the key, and copies no separator; the
+    // note's block grows about log2(2000) times.
+    EXPECT_LE(platformCounters().heapAllocs - before, 3 * joins + 12);
     std::string expected = "L";
     for (uint64_t i = 0; i < joins; ++i) expected += "/L";
     EXPECT_EQ(noteOf(store, "1.00"), expected);

@@ -14,7 +14,7 @@ protected:
             FileHandle out(
                 CreateFileA("row.csv", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
             FileHandle log(openLogForAppend());
-            EXPECT_TRUE(writeLine(record, out.handle, note, key, color, log.handle));
+            EXPECT_TRUE(writeLine(record, takeSettingInputs(record), out.handle, note, key, color, log.handle));
         });
         return readFile("row.csv").value_or("");
     }

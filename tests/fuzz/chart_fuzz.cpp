@@ -90,8 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t k = 1; k <= slots; ++k) fuzz.setText(levelInputBase + 3 * k, blanked(notes[k - 1]));
     LevelStore direct, read;
     fuzz.host.runAs(1, 1, [&](StudyInterface* record) {
-        processStudyInputsDirectly(0, direct, record, INVALID_HANDLE_VALUE, levelInputBase, levelSlotLimit);
-        processStudy(0, read, record, INVALID_HANDLE_VALUE);
+        SettingInputs inputs = takeSettingInputs(record);
+        HostString fillText(inputs[inputFillText].textValue());
+        processStudyInputsDirectly(0, inputs, fillText, direct, record, INVALID_HANDLE_VALUE, levelInputBase,
+                                   levelSlotLimit);
+        processStudy(0, inputs, fillText, read, record, INVALID_HANDLE_VALUE);
     });
     if (!sameLevels(direct, read)) fuzzFault("the config file does not give back the levels of the inputs");
     return 0;
