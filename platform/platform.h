@@ -87,8 +87,6 @@ BOOL HeapFree(HANDLE heap, DWORD flags, void* block);
 
 // The length of the formatted text, without writing it; negative on a format error.
 int _vscprintf(const char* format, va_list args);
-// A copy of the text from the C heap, released with free; NULL when none can be had.
-char* _strdup(const char* text);
 
 #endif
 

@@ -253,4 +253,3 @@ int _vscprintf(const char* format, va_list args) {
     return n;
 }
 
-char* _strdup(const char* text) { return text == nullptr ? nullptr : strdup(text); }

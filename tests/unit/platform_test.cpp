@@ -393,16 +393,6 @@ TEST(PlatformFormat, CountMatchesPrint) {
     }
 }
 
-TEST(PlatformRuntime, StrdupCopiesOntoTheCHeap) {
-    for (const char* text : {"", "a", "Export Tavimor"}) {
-        char* copy = _strdup(text);
-        ASSERT_NE(copy, nullptr);
-        EXPECT_NE(copy, text);
-        EXPECT_STREQ(copy, text);
-        free(copy);
-    }
-}
-
 #ifndef _WIN32
 
 TEST(PlatformCounters, CountCallsAndHandles) {
