@@ -252,4 +252,3 @@ int _vscprintf(const char* format, va_list args) {
     va_end(copy);
     return n;
 }
-
