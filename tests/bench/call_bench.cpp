@@ -6,16 +6,21 @@
 
 namespace {
 
+// Times the same call over and over and reports its heap allocations and file opens per call.
+void timeRepeatedCall(benchmark::State& state, BenchChart& chart, const CallOptions& options) {
+    CallCounts counts;
+    for (auto _ : state) chart.host.call(1, 1, options);
+    counts.report(state);
+    state.SetItemsProcessed(state.iterations());
+}
+
 // The schedule check alone, and not due: every call at the same time of day finds 0 seconds
 // since the first one.
 void BM_PlainCall(benchmark::State& state) {
     BenchChart chart;
     chart.host.call(1, 1, CallOptions());
     size_t messages = chart.host.messages.size();
-    CallCounts counts;
-    for (auto _ : state) chart.host.call(1, 1, CallOptions());
-    counts.report(state);
-    state.SetItemsProcessed(state.iterations());
+    timeRepeatedCall(state, chart, CallOptions());
     expectOutcome(state, chart.host.messages.size() == messages, "a plain call exported");
 }
 BENCHMARK(BM_PlainCall);
@@ -29,10 +34,7 @@ void BM_CurrentIndexZeroCall(benchmark::State& state) {
     options.currentIndex = 0;
     chart.host.call(1, 1, options);
     size_t messages = chart.host.messages.size();
-    CallCounts counts;
-    for (auto _ : state) chart.host.call(1, 1, options);
-    counts.report(state);
-    state.SetItemsProcessed(state.iterations());
+    timeRepeatedCall(state, chart, options);
     expectOutcome(state, chart.host.messages.size() == messages, "a call at index 0 logged to the host");
 }
 BENCHMARK(BM_CurrentIndexZeroCall);
@@ -45,10 +47,7 @@ void BM_RecalcCall(benchmark::State& state) {
     CallOptions options;
     options.updateStartIndex = 0;
     chart.host.call(1, 1, options);
-    CallCounts counts;
-    for (auto _ : state) chart.host.call(1, 1, options);
-    counts.report(state);
-    state.SetItemsProcessed(state.iterations());
+    timeRepeatedCall(state, chart, options);
     expectOutcome(state, crlfLinesOf("export_tavimor__1_1_config.cfg") == 3 * (levelSlotLimit - 1),
                   "the config file lacks lines");
 }

@@ -55,14 +55,7 @@ int32_t valuesClaimingMore(SubgraphRef* ref, SubgraphValues* values) {
 
 int32_t neverProvides(uint32_t) { return 1; }
 
-class HostileHost : public ReliabilityTest {
-protected:
-    std::map<std::string, std::string> notesByLevel() {
-        std::map<std::string, std::string> byLevel;
-        for (const CsvRecord& row : notes()) byLevel[row[1]] = row[2];
-        return byLevel;
-    }
-};
+using HostileHost = ReliabilityTest;
 
 // The list ends at the first name that is NULL or empty: no position behind it is asked, and a
 // same-named instance standing behind it is neither counted nor read.

@@ -47,6 +47,12 @@ std::vector<CsvRecord> ReliabilityTest::notes(const std::string& name) {
     return rows.value_or(std::vector<CsvRecord>());
 }
 
+std::map<std::string, std::string> ReliabilityTest::notesByLevel() {
+    std::map<std::string, std::string> byLevel;
+    for (const CsvRecord& row : notes()) byLevel[row[1]] = row[2];
+    return byLevel;
+}
+
 ResourceCount ReliabilityTest::settledResources() {
     std::vector<std::string>().swap(host.messages);
     return resourceCount();

@@ -6,6 +6,7 @@
 #include "export_fixture.h"
 #include "resource_count.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ protected:
     void recalculateAndExport(int32_t study = 1);
     // The rows of the notes file after its header, which must read back whole.
     std::vector<CsvRecord> notes(const std::string& name = "notes.csv");
+    // The notes of the notes file by price level.
+    std::map<std::string, std::string> notesByLevel();
     // What the process holds once the host has let go of its message lines, which it keeps
     // for the tests; compared before and after a call, it shows what the call left behind.
     ResourceCount settledResources();

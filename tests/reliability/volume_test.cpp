@@ -9,15 +9,7 @@ namespace {
 
 const char complete[] = "export:out - data refresh complete";
 
-class Volume : public ReliabilityTest {
-protected:
-    // The notes of the file by price level.
-    std::map<std::string, std::string> notesByLevel() {
-        std::map<std::string, std::string> byLevel;
-        for (const CsvRecord& row : notes()) byLevel[row[1]] = row[2];
-        return byLevel;
-    }
-};
+using Volume = ReliabilityTest;
 
 TEST_F(Volume, AMegabyteNoteInEverySlotReachesTheNotesAndConfigFilesWhole) {
     host.chart(1)->drawings.clear();
