@@ -2,6 +2,7 @@
 #include "study_input.h"
 
 #include "platform.h"
+#include "time_units.h"
 
 #include <cmath>
 #include <cstring>
@@ -27,8 +28,6 @@ Storage storageOf(uint8_t kind) {
     }
 }
 
-constexpr int64_t microsPerDay = 86400000000LL;
-
 // Truncation toward zero as the processor does it: NaN and values out of range give the
 // lowest integer instead of undefined behaviour.
 int32_t truncateToInt32(double v) {
@@ -49,7 +48,7 @@ int32_t roundFloat(float f) {
 int32_t roundDouble(double d) { return truncateToInt32(d < 0 ? d - 0.5 : d + 0.5); }
 
 int64_t microsOf(double days) {
-    double m = days * 86400000000.0;
+    double m = days * static_cast<double>(microsPerDay);
     return truncateToInt64(m < 0 ? m - 0.5 : m + 0.5);
 }
 
@@ -60,7 +59,7 @@ int32_t wholeDays(double days) {
 
 int32_t secondsOfDay(double days) {
     if (days == 0) return 0;
-    return static_cast<int32_t>((microsOf(days) % microsPerDay) / 1000000);
+    return static_cast<int32_t>((microsOf(days) % microsPerDay) / microsPerSecond);
 }
 
 }  // namespace

@@ -5,23 +5,26 @@
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # The packages that each preset (its build and test suites) and each script that checks
-# something needs; packagesFor NAME... gives them all.
+# something needs; packagesFor NAME... gives them all. Names only, no versions: each follows this
+# Debian's defaults (libclang-rt-dev the default clang's runtime libraries), and
+# scripts/check-packages.sh finds every one in its package lists.
+declare -gA packageLists=(
+    [native]="cmake ninja-build g++ nlohmann-json3-dev googletest libbenchmark-dev valgrind"
+    [native-asan]="cmake ninja-build g++ nlohmann-json3-dev googletest"
+    [windows]="cmake ninja-build g++-mingw-w64-x86-64 nlohmann-json3-dev googletest wine wine64"
+    [fuzz]="cmake ninja-build clang libclang-rt-dev nlohmann-json3-dev"
+    [example-native]="cmake ninja-build g++ nlohmann-json3-dev"
+    [example-windows]="cmake ninja-build g++-mingw-w64-x86-64 nlohmann-json3-dev wine wine64"
+    [valgrind-suites]="valgrind jq"
+    [package-check]="unzip wine wine64"
+    [style-check]="clang-format clang-tidy"
+    [run-bench]="jq"
+)
 packagesFor() {
     local name
     for name in "$@"; do
-        case $name in
-        native) echo cmake ninja-build g++ nlohmann-json3-dev googletest libbenchmark-dev valgrind ;;
-        native-asan) echo cmake ninja-build g++ nlohmann-json3-dev googletest ;;
-        windows) echo cmake ninja-build g++-mingw-w64-x86-64 nlohmann-json3-dev googletest wine wine64 ;;
-        fuzz) echo cmake ninja-build clang libclang-rt-14-dev nlohmann-json3-dev ;;
-        example-native) echo cmake ninja-build g++ nlohmann-json3-dev ;;
-        example-windows) echo cmake ninja-build g++-mingw-w64-x86-64 nlohmann-json3-dev wine wine64 ;;
-        valgrind-suites) echo valgrind jq ;;
-        package-check) echo unzip wine wine64 ;;
-        style-check) echo clang-format clang-tidy ;;
-        run-bench) echo jq ;;
-        *) echo "setup: no package list for $name" >&2; return 1 ;;
-        esac
+        [ -n "${packageLists[$name]+set}" ] || { echo "setup: no package list for $name" >&2; return 1; }
+        echo "${packageLists[$name]}"
     done
 }
 
@@ -64,15 +67,24 @@ ensurePackages() {
 }
 
 # Installs what the preset needs, configures it (every time: cheap when nothing changed, and a
-# changed preset or cache variable takes effect in an old tree too) and builds it.
+# changed preset or cache variable takes effect in an old tree too) and builds it. Warnings fail
+# our own sources' build; whatever still warns (CMake, the linker, a Debian's own sources) is
+# shown too, so that no warning goes by unseen.
 buildPreset() {
     local preset=$1
+    local configureLog=$repo/build/configure-$preset.log buildLog=$repo/build/build-$preset.log
     ensurePackages $(packagesFor "$preset") || return 1
     mkdir -p "$repo/build"
-    cmake --preset "$preset" -S "$repo" >"$repo/build/configure-$preset.log" 2>&1 ||
-        { cat "$repo/build/configure-$preset.log"; return 1; }
-    cmake --build "$repo/build/$preset" -- -k 0 >"$repo/build/build-$preset.log" 2>&1 ||
-        { grep -E 'error|Error|FAILED' "$repo/build/build-$preset.log" | head -40; return 1; }
+    cmake --preset "$preset" -S "$repo" >"$configureLog" 2>&1 || { cat "$configureLog"; return 1; }
+    grep -A 4 'CMake Warning' "$configureLog" | head -40
+    if ! cmake --build "$repo/build/$preset" -- -k 0 >"$buildLog" 2>&1; then
+        grep -E 'error:|Error|FAILED:|undefined reference|warning:' "$buildLog" | head -40
+        return 1
+    fi
+    if grep -q 'warning:' "$buildLog"; then
+        echo "build $preset: warnings (all in $buildLog):"
+        grep -A 2 'warning:' "$buildLog" | head -40
+    fi
 }
 
 # Wine: a prefix of the project's own, its server started once, detached from every pipe, and

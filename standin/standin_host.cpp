@@ -18,8 +18,8 @@ PluginInstance* activeInstance = nullptr;
 
 // Where the last drawing readUserDrawing answered stands in its chart's list. The study reads a
 // kind index after index, so the next read goes on from there instead of walking the list from
-// its start again, which made a scan of n drawings cost n squared. It holds no allocation, and it
-// is forgotten whenever a call begins or ends, as the model changes only between calls.
+// its start again, which would make a scan of n drawings cost n squared. It holds no allocation,
+// and it is forgotten whenever a call begins or ends, as the model changes only between calls.
 struct DrawingCursor {
     const StandinChart* chart = nullptr;
     int32_t kind = 0;

@@ -6,14 +6,11 @@
 #include "file_handle.h"
 #include "log_file.h"
 #include "same_studies.h"
+#include "time_units.h"
 
 const char menuItemText[] = "Export Tavimor";
 
 namespace {
-
-constexpr int64_t microsPerDay = 86400000000LL;
-constexpr int64_t microsPerSecond = 1000000;
-constexpr int32_t secondsPerDay = 86400;
 
 // A failed add is stored as the host answered it, so that the next step that finds the
 // conditions tries again.

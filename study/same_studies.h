@@ -15,7 +15,8 @@
 int32_t findOwnPosition(StudyInterface* record);
 // True when no study before this one has its name; false when this study is not in the list.
 bool isMasterStudy(StudyInterface* record);
-// True when another study of this study's name stands in the list.
+// True when the list holds more than one study of this study's name, itself counted when it
+// stands in the list.
 bool hasSameStudies(StudyInterface* record);
 // The positions of every study of this study's name, ascending, with one log-file line each.
 std::vector<int32_t> getSameStudies(StudyInterface* record, HANDLE log);

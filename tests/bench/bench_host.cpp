@@ -2,6 +2,7 @@
 #include "bench_host.h"
 
 #include "bench_allocator.h"
+#include "crlf_lines.h"
 #include "platform_counters.h"
 
 #include <string>
@@ -52,14 +53,7 @@ int64_t peakHeapBytesOf(const std::function<void()>& fn) {
     return counters.peakHeapBytes;
 }
 
-int64_t crlfLinesOf(const std::string& name) {
-    std::optional<std::string> file = readFile(name);
-    if (!file) return -1;
-    const std::string& bytes = *file;
-    int64_t lines = 0;
-    for (size_t at = 0; (at = bytes.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
-    return lines;
-}
+int64_t linesOf(const std::string& name) { return static_cast<int64_t>(crlfLines(readFile(name).value_or("")).size()); }
 
 void expectOutcome(benchmark::State& state, bool met, const char* what) {
     if (!met) state.SkipWithError(what);

@@ -40,7 +40,7 @@ struct CallCounts {
 // The highest heap bytes (both heaps) that fn had in use at once beyond what was in use before.
 int64_t peakHeapBytesOf(const std::function<void()>& fn);
 
-// The CR LF line ends in the file; -1 when it cannot be read.
-int64_t crlfLinesOf(const std::string& name);
+// The lines of the file (crlfLines); 0 when it cannot be read.
+int64_t linesOf(const std::string& name);
 // Marks the benchmark failed when what it measured was not what it meant to.
 void expectOutcome(benchmark::State& state, bool met, const char* what);

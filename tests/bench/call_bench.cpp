@@ -48,7 +48,7 @@ void BM_RecalcCall(benchmark::State& state) {
     options.updateStartIndex = 0;
     chart.host.call(1, 1, options);
     timeRepeatedCall(state, chart, options);
-    expectOutcome(state, crlfLinesOf("export_tavimor__1_1_config.cfg") == 3 * (levelSlotLimit - 1),
+    expectOutcome(state, linesOf("export_tavimor__1_1_config.cfg") == 3 * (levelSlotLimit - 1),
                   "the config file lacks lines");
 }
 BENCHMARK(BM_RecalcCall);

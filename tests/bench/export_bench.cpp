@@ -35,7 +35,7 @@ void runExports(benchmark::State& state, BenchChart& chart, int64_t levels, int6
                            benchmark::Counter::kAvgIterations);
     state.counters["peak_heap_bytes_per_level"] = static_cast<double>(peak) / perLevel;
     state.SetItemsProcessed(state.iterations() * levels);
-    expectOutcome(state, crlfLinesOf("notes.csv") == rows + 1, "the notes file lacks rows");
+    expectOutcome(state, linesOf("notes.csv") == rows + 1, "the notes file lacks rows");
     expectOutcome(state, chart.host.messages.back() == "export:out - data refresh complete",
                   "the export did not end complete");
 }
@@ -114,7 +114,7 @@ void BM_WriteFloor(benchmark::State& state) {
         CloseHandle(file);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    expectOutcome(state, crlfLinesOf("floor.csv") == state.range(0), "the floor file lacks rows");
+    expectOutcome(state, linesOf("floor.csv") == state.range(0), "the floor file lacks rows");
 }
 BENCHMARK(BM_WriteFloor)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

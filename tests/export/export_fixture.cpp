@@ -1,6 +1,7 @@
 // export_fixture.cpp: the export tests' host, directory and file readers.
 #include "export_fixture.h"
 
+#include "crlf_lines.h"
 #include "export_run.h"
 #include "log_file.h"
 
@@ -92,19 +93,6 @@ int32_t levelColor(const LevelStore& store, const char* key) {
     EXPECT_NE(level, nullptr) << "no level " << key;
     return level != nullptr ? store.levelColors[static_cast<size_t>(level - store.levelNotes.data())] : 0;
 }
-
-namespace {
-
-std::vector<std::string> crlfLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
-}
-
-}  // namespace
 
 std::vector<std::string> logLines() { return crlfLines(readFile(logFileName).value_or("")); }
 

@@ -277,6 +277,40 @@ TEST_F(ExportRunTest, AFillCutAtTheBoundIsReportedInsteadOfComplete) {
 #endif
 }
 
+// The bound counts every fill level the export makes: a chart listed twice makes its fill twice,
+// and a chart listed after the cut still gives its lines and edges, but no fill level.
+TEST_F(ExportRunTest, TheFillBoundCountsAChartListedTwiceTwiceAndLeavesLaterChartsTheirEdges) {
+    addDrawing(1, RectangleDrawing, 101, 100, 0, "S");  // 3 fill levels
+    host.addChart(2);
+    addDrawing(2, HorizontalLineDrawing, 50, 50, 0, "L");
+    addDrawing(2, RectangleDrawing, 11, 10, 0, "T");
+    struct Case {
+        const char* charts;
+        const char* end;
+        std::vector<std::string> prices;
+    };
+    const std::vector<std::string> chart1 = {"100.00", "100.25", "100.50", "100.75", "101.00"};
+    const Case cases[] = {
+        {"1", "export:out - data refresh complete", chart1},
+        {"1,1", "export:out - fill levels cut at 5", chart1},
+        {"1,1,2",
+         "export:out - fill levels cut at 5",
+         {"10.00", "100.00", "100.25", "100.50", "100.75", "101.00", "11.00", "50.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.charts);
+        setText(inputChartsWithGraph, c.charts);
+        run([](StudyInterface* record) { exportLevels(record, levelInputBase, levelSlotLimit, 5); });
+        EXPECT_EQ(host.messages.back(), c.end);
+        std::vector<std::string> prices;
+        for (const std::string& row : notesRows()) {
+            size_t price = row.find("\",\"") + 3;  // the second field
+            prices.push_back(row.substr(price, row.find('"', price) - price));
+        }
+        EXPECT_EQ(prices, c.prices);
+    }
+}
+
 // The road a trader takes: the menu item the study added, chosen.
 TEST_F(ExportRunTest, ChoosingTheMenuItemExports) {
     setYesNo(inputScheduledTask, false);

@@ -110,11 +110,14 @@ TEST_F(LevelStoreTest, EachJoinReadsTheSeparatorAsItsInputHoldsItThen) {
 }
 
 // The rows' order is the byte order of the whole key text: keys that share their first eight
-// bytes, shorter keys, the empty key and bytes above 0x7f included.
+// bytes, shorter keys, the empty key and bytes above 0x7f, first, within and past the first eight.
+// A hex escape takes every hex digit after it, so a digit after 0xff is written as one too:
+// "\xff\x31" is 0xff and '1'.
 TEST_F(LevelStoreTest, LevelsInKeyOrderAreInByteOrderOfTheKeys) {
     static const char* const texts[] = {
-        "9.75", "10.5",  "123456789", "12345678",  "12345678a",    "1234567",  "",     "Z",
-        "a",    "\xff1", "12345679",  "123456780", "12345678\x80", "1234567z", "10.25"};
+        "9.75",      "10.5",     "123456789", "12345678",     "12345678a",       "1234567", "",
+        "Z",         "a",        "\xff\x31",  "\xff",         "\xff\x30",        "1\xff",   "12345679",
+        "123456780", "1234567z", "10.25",     "12345678\x80", "12345678\xff\x31"};
     host.instanceOf(1, 1)->record.formatPrice = [](double price, int32_t) {
         return HostString(texts[static_cast<size_t>(price)]);
     };
@@ -188,7 +191,9 @@ TEST_F(LevelStoreTest, AFailedAllocationLeavesEveryLevelWholeAndIsCounted) {
         merge(store, 1, "C", blue);
         hit = platformCounters().heapAllocs >= platformCounters().failHeapAllocAt;
         platformCounters().failHeapAllocAt = 0;
-        if (hit) EXPECT_EQ(heapFailureCount(), failures + 1);
+        if (hit) {
+            EXPECT_EQ(heapFailureCount(), failures + 1);
+        }
         std::string joined = noteOf(store, "1.00");
         EXPECT_TRUE(joined == "A/C" || joined == "A" || joined == "A/") << joined;
         EXPECT_EQ(levelColor(store, "1.00"), red);
@@ -197,7 +202,9 @@ TEST_F(LevelStoreTest, AFailedAllocationLeavesEveryLevelWholeAndIsCounted) {
             EXPECT_EQ(level.keyLength, key.size());
             EXPECT_EQ(level.noteLength, note.size());
             // A price text that gets no buffer files its level under the empty key.
-            if (key != "1.00") EXPECT_TRUE(note == "B" || note == "C" || note.empty()) << key << ": " << note;
+            if (key != "1.00") {
+                EXPECT_TRUE(note == "B" || note == "C" || note.empty()) << key << ": " << note;
+            }
         }
     }
 }

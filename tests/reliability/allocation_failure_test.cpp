@@ -7,6 +7,7 @@
 #include "reliability_fixture.h"
 
 #include "counting_allocator.h"
+#include "crlf_lines.h"
 #include "log_file.h"
 #include "same_studies.h"
 
@@ -21,14 +22,6 @@
 namespace {
 
 const char complete[] = "export:out - data refresh complete";
-
-std::vector<std::string> crlfLinesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
 
 const char failed[] = "export:out - error writing output data file : notes.csv";
 const char formerConfig[] = "Former\r\n255\r\n1,5,0\r\n";
@@ -114,8 +107,9 @@ protected:
         std::optional<std::string> config = readFile(configFile);
         ASSERT_TRUE(config);
         if (*config == formerConfig) return;
-        std::vector<std::string> clean = crlfLinesOf(cleanConfig), lines = crlfLinesOf(*config);
+        std::vector<std::string> clean = crlfLines(cleanConfig), lines = crlfLines(*config);
         ASSERT_EQ(lines.size(), clean.size()) << *config;
+        EXPECT_TRUE(config->size() >= 2 && config->compare(config->size() - 2, 2, "\r\n") == 0) << *config;
         size_t emptied = 0;
         for (size_t i = 0; i < lines.size(); ++i) {
             if (lines[i] == clean[i]) continue;

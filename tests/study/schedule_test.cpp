@@ -31,7 +31,6 @@ TEST_F(Schedule, TheFirstCheckRecordsTheTimeAndTheIntervalNeedsMoreThanItsSecond
     EXPECT_FALSE(exportsAt(microsAt(12, 0, 11)));
 }
 
-// Only the time of day counts: the date of the call plays no part.
 // What the host sees of the record from the export's first line on: the flag down and the time
 // of this export already stored.
 TEST_F(Schedule, WhileTheScheduledExportRunsTheFlagIsDownAndItsTimeIsStored) {
@@ -57,6 +56,7 @@ TEST_F(Schedule, WhileTheScheduledExportRunsTheFlagIsDownAndItsTimeIsStored) {
     EXPECT_EQ(record().scheduledTaskFlag, 1);
 }
 
+// Only the time of day counts: the date of the call plays no part.
 TEST_F(Schedule, CountsForwardAcrossMidnight) {
     setPersistent(lastScheduledExportKey, 86397);
     EXPECT_FALSE(exportsAt(day + microsAt(0, 0, 1)));
