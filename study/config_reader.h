@@ -21,5 +21,4 @@ constexpr int32_t configLineLimit = 3 * configRecordLimit;
 // bytes hold, those not kept included.
 int32_t readLines(char* buffer, int32_t length, std::vector<std::string_view>& lines, int32_t keptLines);
 // Merges every record of the config file of the study at the position into the store.
-void processStudy(int32_t position, const SettingInputs& inputs, LevelStore& store, StudyInterface* record,
-                  HANDLE log);
+void processStudy(int32_t position, const SettingInputs& inputs, LevelStore& store, StudyInterface* record, HANDLE log);

@@ -22,8 +22,8 @@ void mergeLineLevels(int32_t chart, DrawingKind kind, const char* kindName, User
 // high, the fill ends when an edge or the step is no number it can walk with, when the sum
 // stops growing (a step too small for prices of that size) and at the export's limit; each of
 // these ends writes one log line that says where the fill stopped.
-void mergeFillLevels(const UserDrawing& drawing, float low, float high, const SettingInputs& inputs,
-                     LevelStore& store, FillLevelCount& fills, StudyInterface* record, HANDLE log) {
+void mergeFillLevels(const UserDrawing& drawing, float low, float high, const SettingInputs& inputs, LevelStore& store,
+                     FillLevelCount& fills, StudyInterface* record, HANDLE log) {
     const char* stop = nullptr;
     float p = low;
     if (!std::isfinite(low) || !std::isfinite(high))
@@ -65,7 +65,8 @@ void mergeRectangleLevels(int32_t chart, UserDrawing& drawing, const SettingInpu
         lowNote.append(inputs[inputLowSuffix].textValue());
         updateLevels(store, high, highNote, drawing.secondColor, inputs, record, log);
         updateLevels(store, low, lowNote, drawing.secondColor, inputs, record, log);
-        if (inputs[inputFillSinglePrint].yesNoValue()) mergeFillLevels(drawing, low, high, inputs, store, fills, record, log);
+        if (inputs[inputFillSinglePrint].yesNoValue())
+            mergeFillLevels(drawing, low, high, inputs, store, fills, record, log);
     }
 }
 

@@ -56,8 +56,7 @@ void growKeySlots(LevelStore& store) {
 }
 
 // Files a new level under the key. A level whose block the heap cannot give is dropped.
-void addLevel(LevelStore& store, const char* key, uint32_t keyLength, uint32_t hash, const char* note,
-              int32_t color) {
+void addLevel(LevelStore& store, const char* key, uint32_t keyLength, uint32_t hash, const char* note, int32_t color) {
     uint32_t noteLength = textLength(note);
     LevelNote level;
     uint64_t size = static_cast<uint64_t>(keyLength) + noteLength + 2;
@@ -188,8 +187,8 @@ void updateLevels(LevelStore& store, float price, const HostString& note, int32_
     mergeLevel(store, price, note.chars(), color, record, log);
 }
 
-void updateFillLevel(LevelStore& store, float price, int32_t color, const SettingInputs& inputs,
-                     StudyInterface* record, HANDLE log) {
+void updateFillLevel(LevelStore& store, float price, int32_t color, const SettingInputs& inputs, StudyInterface* record,
+                     HANDLE log) {
     copyMergeTexts(store, inputs);
     mergeLevel(store, price, store.fillText.chars(), color, record, log);
 }

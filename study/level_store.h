@@ -83,5 +83,5 @@ const char* getMultilevelSeparator(const SettingInputs& inputs);
 void updateLevels(LevelStore& store, float price, const HostString& note, int32_t color, const SettingInputs& inputs,
                   StudyInterface* record, HANDLE log);
 // Merges a fill level: updateLevels with the fill text it copies as the note too.
-void updateFillLevel(LevelStore& store, float price, int32_t color, const SettingInputs& inputs,
-                     StudyInterface* record, HANDLE log);
+void updateFillLevel(LevelStore& store, float price, int32_t color, const SettingInputs& inputs, StudyInterface* record,
+                     HANDLE log);

@@ -69,11 +69,7 @@ TEST_F(InputChangesTest, AnInputChangedInsideACallbackTakesEffectAtTheNextMerge)
          {{"100.00", "Title No 1+Title No 2"}, {"400.00", "Cfg 1+Cfg 2"}, {"200.00", "A+B+C"}}},
         {"fetchSubgraphValues", 4, inputMultilevelSeparator, "+", {{"400.00", "Cfg 1+Cfg 2"}, {"200.00", "A+B+C"}}},
         // Line B is then a fill note, and the fill levels take the new text as their note.
-        {"formatPrice",
-         5,
-         inputFillText,
-         "B",
-         {{"200.00", "A/C"}, {"300.25", "B"}, {"300.50", "B"}, {"300.75", "B"}}},
+        {"formatPrice", 5, inputFillText, "B", {{"200.00", "A/C"}, {"300.25", "B"}, {"300.50", "B"}, {"300.75", "B"}}},
         // The merge of line B compares with the "*" it took before its formatPrice.
         {"formatPrice", 6, inputFillText, "Z", {{"300.25", "Z"}, {"300.50", "Z"}, {"300.75", "Z"}}},
         {"formatPrice", 10, inputFillText, "F", {{"300.50", "F"}, {"300.75", "F"}}},

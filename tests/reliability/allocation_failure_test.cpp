@@ -153,7 +153,7 @@ TEST_F(AllocationFailure, EveryFailedHeapAllocationLeavesTheCleanFilesOrTheForme
         bool hit = platformCounters().heapAllocs >= platformCounters().failHeapAllocAt;
         platformCounters().failHeapAllocAt = 0;
         ASSERT_TRUE(hit);
-        EXPECT_EQ(heapFailureCount() - failures, 1u);  // counted once, where it failed
+        EXPECT_EQ(heapFailureCount() - failures, 1u);                 // counted once, where it failed
         EXPECT_EQ(host.persistent(1, 1, menuItemIdKey), menuItemId);  // the master keeps its item
         // The closing line is a fixed text, or formatted after the failure: it is never empty.
         EXPECT_TRUE(host.messages.back() == complete || host.messages.back() == failed) << host.messages.back();

@@ -1,6 +1,6 @@
 // TextCopy: a copy over the last one reuses its buffer, and a copy that gets none is empty.
-#include "heap_failures.h"
 #include "text_copy.h"
+#include "heap_failures.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ TEST(TextCopy, EachCopyHoldsItsTextAndOnlyALongerOneTakesABuffer) {
         {"abc", "abc", 1},  // 4 bytes
         {"xy", "xy", 0},
         {"", "", 0},
-        {"abcd", "abcd", 1},      // twice the 4 bytes
+        {"abcd", "abcd", 1},        // twice the 4 bytes
         {"abcdefg", "abcdefg", 0},  // fits the 8 bytes
         {"a text longer than the rest", "a text longer than the rest", 1},
         {"abc", "abc", 0},
@@ -42,7 +42,7 @@ TEST(TextCopy, EachCopyHoldsItsTextAndOnlyALongerOneTakesABuffer) {
     }
     TextCopy moved(std::move(copy));
     EXPECT_EQ(std::string(moved.chars()), "abc");
-    EXPECT_EQ(std::string(copy.chars()), "");  // NOLINT(bugprone-use-after-move): a moved copy reads empty
+    EXPECT_EQ(std::string(copy.chars()), "");  // a moved copy reads empty
 }
 
 #ifndef _WIN32
