@@ -16,7 +16,7 @@ void freeText(char* buffer) {
     if (buffer != nullptr) HeapFree(GetProcessHeap(), 0, buffer);
 }
 
-static size_t cappedLength(const char* text) {
+size_t cappedLength(const char* text) {
     if (text == nullptr) return 0;
     size_t n = strlen(text);
     return n < hostStringMaxLength ? n : hostStringMaxLength;

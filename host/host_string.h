@@ -31,6 +31,9 @@ extern char hostEmptyText[1];
 // Releases a process-heap buffer; NULL is ignored.
 void freeText(char* buffer);
 
+// The length of the text that a copy of it keeps: cut at the cap; NULL reads as the empty text.
+size_t cappedLength(const char* text);
+
 struct HostString {
     char* data;        // the text, zero-terminated; emptyText when nothing is owned; NULL reads as ""
     int32_t owned;     // 1 when data is this string's process-heap buffer, to be freed by it

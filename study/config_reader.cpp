@@ -49,8 +49,8 @@ int32_t readLines(char* buffer, int32_t length, std::vector<std::string_view>& l
            static_cast<int32_t>(std::count(static_cast<const char*>(start), static_cast<const char*>(end), '\r'));
 }
 
-void processStudy(int32_t position, const SettingInputs& inputs, const HostString& fillText, LevelStore& store,
-                  StudyInterface* record, HANDLE log) {
+void processStudy(int32_t position, const SettingInputs& inputs, LevelStore& store, StudyInterface* record,
+                  HANDLE log) {
     logLine(record, log, "processStudy:idx=%i", position);
     HostString name = configFileNameAt(position, record);
     logLine(record, log, "processStudy2:filename=%s", name.chars());
@@ -72,8 +72,8 @@ void processStudy(int32_t position, const SettingInputs& inputs, const HostStrin
     }
     HeapBuffer buffer(size);
     if (buffer.bytes == nullptr) {
-        // The other instance's levels are lost: the export must not pass for whole.
-        countHeapFailure();
+        // The other instance's levels are lost; HeapBuffer counted the failure, so the export
+        // does not pass for whole.
         logLine(record, log, "processStudy:no memory for length=%u", static_cast<unsigned>(size));
         return;
     }
@@ -108,7 +108,7 @@ void processStudy(int32_t position, const SettingInputs& inputs, const HostStrin
         record->fetchSubgraphValues(&request, &values);
         if (values.size < 1) continue;
         float price = subgraphPrice(request, values, record);
-        updateLevels(store, price, note, color, fillText, inputs, record, log);
+        updateLevels(store, price, note, color, inputs, record, log);
     }
     if (lineCount > configLineLimit) logLine(record, log, "processStudy:records past %i ignored", configRecordLimit);
 }

@@ -20,7 +20,5 @@ constexpr int32_t configLineLimit = 3 * configRecordLimit;
 // followed in the buffer by a zero byte written over its CR, and gives the number of lines the
 // bytes hold, those not kept included.
 int32_t readLines(char* buffer, int32_t length, std::vector<std::string_view>& lines, int32_t keptLines);
-// Merges every record of the config file of the study at the position into the store, with the
-// export's fill text.
-void processStudy(int32_t position, const SettingInputs& inputs, const HostString& fillText, LevelStore& store,
-                  StudyInterface* record, HANDLE log);
+// Merges every record of the config file of the study at the position into the store.
+void processStudy(int32_t position, const SettingInputs& inputs, LevelStore& store, StudyInterface* record, HANDLE log);

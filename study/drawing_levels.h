@@ -22,7 +22,7 @@ struct FillLevelCount {
 
 // Merges the levels of the chart's drawings: every line, then every ray (when "Import Line"),
 // then for every rectangle (when "Import Single Print") its high level, its low level and, when
-// "Fill Single Print", a fill level with the note fillText at every tickSize step strictly
-// between them, lowest first, each counted in fills.
-void scanChartDrawings(int32_t chart, const SettingInputs& inputs, const HostString& fillText, LevelStore& store,
-                       FillLevelCount& fills, StudyInterface* record, HANDLE log);
+// "Fill Single Print", a fill level with the fill text as its note at every tickSize step
+// strictly between them, lowest first, each counted in fills.
+void scanChartDrawings(int32_t chart, const SettingInputs& inputs, LevelStore& store, FillLevelCount& fills,
+                       StudyInterface* record, HANDLE log);

@@ -25,20 +25,20 @@ namespace {
 // (the record holds this study's inputs only). This study's own levels come exactly once, also
 // when the list lacks its position: at that position, or last when the list ends before this
 // study (a study with an empty name stands before it).
-void mergeSameStudies(const SettingInputs& inputs, const HostString& fillText, LevelStore& store,
-                      StudyInterface* record, HANDLE log, int32_t levelInputBase, int32_t levelSlotLimit) {
+void mergeSameStudies(const SettingInputs& inputs, LevelStore& store, StudyInterface* record, HANDLE log,
+                      int32_t levelInputBase, int32_t levelSlotLimit) {
     std::vector<int32_t> positions = getSameStudies(record, log);
     if (positions.empty()) return;
     logLine(record, log, "same study found - refreshing data from inputs");
     int32_t own = findOwnPosition(record);
     bool ownMerged = false;
     auto mergeOwn = [&] {
-        processStudyInputsDirectly(own, inputs, fillText, store, record, log, levelInputBase, levelSlotLimit);
+        processStudyInputsDirectly(own, inputs, store, record, log, levelInputBase, levelSlotLimit);
         ownMerged = true;
     };
     for (int32_t position : positions) {
         if (!ownMerged && own >= 0 && own <= position) mergeOwn();
-        if (position != own) processStudy(position, inputs, fillText, store, record, log);
+        if (position != own) processStudy(position, inputs, store, record, log);
     }
     if (!ownMerged) mergeOwn();
 }
@@ -80,11 +80,9 @@ ExportEnd writeNotesFile(StudyInterface* record, const SettingInputs& inputs, HA
     bool whole = writeHeader(notes.temporary.handle);
     logLine(record, log, "Starting data refresh from loaded studies...");
 
-    // No merge changes the fill text, so one copy serves every level source of the export.
-    HostString fillText(inputs[inputFillText].textValue());
-    mergeSameStudies(inputs, fillText, store, record, log, levelInputBase, levelSlotLimit);
+    mergeSameStudies(inputs, store, record, log, levelInputBase, levelSlotLimit);
     FillLevelCount fills{fillLimit};
-    for (int32_t chart : chartNumbers) scanChartDrawings(chart, inputs, fillText, store, fills, record, log);
+    for (int32_t chart : chartNumbers) scanChartDrawings(chart, inputs, store, fills, record, log);
     if (!writeRows(store, record, inputs, notes.temporary.handle, log)) whole = false;
 
     // A text that got no buffer dropped a level or emptied a note or a row unseen.

@@ -8,9 +8,8 @@ float subgraphPrice(const SubgraphRef& request, SubgraphValues& values, StudyInt
     return values.elementAt(index);
 }
 
-void processStudyInputsDirectly(int32_t position, const SettingInputs& inputs, const HostString& fillText,
-                                LevelStore& store, StudyInterface* record, HANDLE log, int32_t levelInputBase,
-                                int32_t levelSlotLimit) {
+void processStudyInputsDirectly(int32_t position, const SettingInputs& inputs, LevelStore& store,
+                                StudyInterface* record, HANDLE log, int32_t levelInputBase, int32_t levelSlotLimit) {
     logLine(record, log, "processStudyInputsDirectly:idx=%i", position);
     // One set of values for every slot: the host writes into it what each request gives.
     SubgraphValues values;
@@ -26,7 +25,7 @@ void processStudyInputsDirectly(int32_t position, const SettingInputs& inputs, c
         HostString note;
         note.format("%s", slot.note.textValue());
         int32_t color = slot.color.colorValue();
-        updateLevels(store, price, note, color, fillText, inputs, record, log);
+        updateLevels(store, price, note, color, inputs, record, log);
         logLine(record, log, "processStudyInputsDirectly: Updated level [%0.2f] text=[%s] color=%i",
                 static_cast<double>(price), note.chars(), color);
     }

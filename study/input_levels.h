@@ -13,8 +13,7 @@
 float subgraphPrice(const SubgraphRef& request, SubgraphValues& values, StudyInterface* record);
 
 // Merges a level for every set level slot k = 1 .. levelSlotLimit - 1 whose subgraph gives
-// values: on this study's chart the value at currentIndex, on another chart the last one, with
-// the export's fill text. The position only appears in the first log line.
-void processStudyInputsDirectly(int32_t position, const SettingInputs& inputs, const HostString& fillText,
-                                LevelStore& store, StudyInterface* record, HANDLE log, int32_t levelInputBase,
-                                int32_t levelSlotLimit);
+// values: on this study's chart the value at currentIndex, on another chart the last one. The
+// position only appears in the first log line.
+void processStudyInputsDirectly(int32_t position, const SettingInputs& inputs, LevelStore& store,
+                                StudyInterface* record, HANDLE log, int32_t levelInputBase, int32_t levelSlotLimit);

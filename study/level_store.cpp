@@ -12,10 +12,8 @@ namespace {
 // The largest block: a key and a note of the HostString cap, with their zeros.
 constexpr uint64_t largestBlock = 2 * static_cast<uint64_t>(hostStringLengthCap) + 2;
 
-uint32_t cappedLength(const char* text) {
-    size_t n = strlen(text);
-    return static_cast<uint32_t>(n < hostStringLengthCap ? n : hostStringLengthCap);
-}
+// A text's length as the store keeps it: cut at the HostString cap, which fits 32 bits.
+uint32_t textLength(const char* text) { return static_cast<uint32_t>(cappedLength(text)); }
 
 // A process-heap block of size bytes; NULL, counted as a failed allocation, when the heap has none.
 char* allocateBlock(uint64_t size) {
@@ -58,9 +56,8 @@ void growKeySlots(LevelStore& store) {
 }
 
 // Files a new level under the key. A level whose block the heap cannot give is dropped.
-void addLevel(LevelStore& store, const char* key, uint32_t keyLength, uint32_t hash, const HostString& note,
-              int32_t color) {
-    uint32_t noteLength = cappedLength(note.chars());
+void addLevel(LevelStore& store, const char* key, uint32_t keyLength, uint32_t hash, const char* note, int32_t color) {
+    uint32_t noteLength = textLength(note);
     LevelNote level;
     uint64_t size = static_cast<uint64_t>(keyLength) + noteLength + 2;
     level.texts = allocateBlock(size);
@@ -70,7 +67,7 @@ void addLevel(LevelStore& store, const char* key, uint32_t keyLength, uint32_t h
     level.noteLength = noteLength;
     memcpy(level.texts, key, keyLength);
     level.texts[keyLength] = '\0';
-    memcpy(level.texts + keyLength + 1, note.chars(), noteLength);
+    memcpy(level.texts + keyLength + 1, note, noteLength);
     level.texts[keyLength + 1 + noteLength] = '\0';
 
     growKeySlots(store);
@@ -98,8 +95,8 @@ bool reserveNote(LevelNote& level, uint64_t noteLength) {
 // Appends the separator and the note to the stored note, the whole cut at the HostString cap. A
 // note whose block cannot grow stays as it was.
 void joinNote(LevelNote& level, const char* separator, const char* note) {
-    uint32_t separatorLength = cappedLength(separator);
-    uint32_t added = cappedLength(note);
+    uint32_t separatorLength = textLength(separator);
+    uint32_t added = textLength(note);
     uint64_t length =
         std::min<uint64_t>(static_cast<uint64_t>(level.noteLength) + separatorLength + added, hostStringLengthCap);
     if (length == level.noteLength || !reserveNote(level, length)) return;
@@ -115,7 +112,7 @@ void joinNote(LevelNote& level, const char* separator, const char* note) {
 // The note replaced by the text. A note that cannot have a block of its size is empty, as an
 // assignment that gets no buffer leaves its string.
 void replaceNote(LevelNote& level, const char* note) {
-    uint32_t length = cappedLength(note);
+    uint32_t length = textLength(note);
     level.noteLength = 0;
     level.texts[level.keyLength + 1] = '\0';
     if (!reserveNote(level, length)) return;
@@ -151,12 +148,20 @@ std::vector<LevelRow> levelsInKeyOrder(const LevelStore& store) {
 
 const char* getMultilevelSeparator(const SettingInputs& inputs) { return inputs[inputMultilevelSeparator].textValue(); }
 
-void updateLevels(LevelStore& store, float price, const HostString& note, int32_t color, const HostString& fillText,
-                  const SettingInputs& inputs, StudyInterface* record, HANDLE log) {
-    HostString key = record->formatPrice(static_cast<double>(price), record->valueFormat);
-    logLine(record, log, "updateLevels level[%s] color[%i] text[%s]", key.chars(), color, note.chars());
+namespace {
 
-    uint32_t keyLength = cappedLength(key.chars());
+// Takes the texts that every merge begins with, before it calls the host.
+void copyMergeTexts(LevelStore& store, const SettingInputs& inputs) {
+    store.fillText.assign(inputs[inputFillText].textValue());
+    store.separator.assign(getMultilevelSeparator(inputs));
+}
+
+// The merge after its texts were copied; note is the caller's text or the store's fill text.
+void mergeLevel(LevelStore& store, float price, const char* note, int32_t color, StudyInterface* record, HANDLE log) {
+    HostString key = record->formatPrice(static_cast<double>(price), record->valueFormat);
+    logLine(record, log, "updateLevels level[%s] color[%i] text[%s]", key.chars(), color, note);
+
+    uint32_t keyLength = textLength(key.chars());
     uint32_t hash = keyHash(key.chars(), keyLength);
     uint32_t place = store.keySlots.empty() ? 0 : store.keySlots[slotAt(store, key.chars(), keyLength, hash)].level;
     if (place == 0) {
@@ -164,11 +169,26 @@ void updateLevels(LevelStore& store, float price, const HostString& note, int32_
         return;
     }
     LevelNote& level = store.levelNotes[place - 1];
-    if (note == fillText) return;
-    if (strcmp(level.note(), fillText.chars()) == 0) {
-        replaceNote(level, note.chars());
+    const char* fillText = store.fillText.chars();
+    if (strcmp(note, fillText) == 0) return;
+    if (strcmp(level.note(), fillText) == 0) {
+        replaceNote(level, note);
         store.levelColors[place - 1] = color;
         return;
     }
-    joinNote(level, getMultilevelSeparator(inputs), note.chars());
+    joinNote(level, store.separator.chars(), note);
+}
+
+}  // namespace
+
+void updateLevels(LevelStore& store, float price, const HostString& note, int32_t color, const SettingInputs& inputs,
+                  StudyInterface* record, HANDLE log) {
+    copyMergeTexts(store, inputs);
+    mergeLevel(store, price, note.chars(), color, record, log);
+}
+
+void updateFillLevel(LevelStore& store, float price, int32_t color, const SettingInputs& inputs, StudyInterface* record,
+                     HANDLE log) {
+    copyMergeTexts(store, inputs);
+    mergeLevel(store, price, store.fillText.chars(), color, record, log);
 }

@@ -5,6 +5,7 @@
 #include "platform.h"
 #include "study_inputs.h"
 #include "study_interface.h"
+#include "text_copy.h"
 
 #include <cstdint>
 #include <vector>
@@ -46,6 +47,10 @@ struct LevelStore {
     std::vector<LevelNote> levelNotes;  // key and note per level
     std::vector<int32_t> levelColors;   // the colour per level, 0x00BBGGRR as it came
     std::vector<KeySlot> keySlots;
+    // The merge's own copies of "Single Print Text Fill" and "Multilevel separator", taken at the
+    // start of every merge: the host may change or free either input's text inside formatPrice.
+    TextCopy fillText;
+    TextCopy separator;
 };
 
 // One level as its row is written: its texts and colour, with the first eight bytes of its key
@@ -64,15 +69,19 @@ struct LevelRow {
 // Every level as a row, in byte order of the keys (strcmp, unsigned bytes).
 std::vector<LevelRow> levelsInKeyOrder(const LevelStore& store);
 
-// The text of "Multilevel separator" now, as textValue gives it ("Unset" when it holds none):
-// the input's own text, read where a join needs it and not kept past it.
+// The text of "Multilevel separator" now, as textValue gives it ("Unset" when it holds none): the
+// input's own text, which a merge copies before it calls the host.
 const char* getMultilevelSeparator(const SettingInputs& inputs);
 
-// Merges one level at the price text formatPrice gives for price. A new key takes the note and
-// colour; at a known key a note equal to fillText changes nothing, a stored fillText gives way
-// to the note and colour, and any other note is joined to the stored one after the separator,
-// read anew for each join. A new level whose texts get no buffer is dropped, and a join whose
-// buffer cannot grow leaves the note as it was; both count as a failed heap allocation. Writes
-// its log line first, whatever the merge does.
-void updateLevels(LevelStore& store, float price, const HostString& note, int32_t color, const HostString& fillText,
-                  const SettingInputs& inputs, StudyInterface* record, HANDLE log);
+// Merges one level at the price text formatPrice gives for price. A merge first copies the fill
+// text and the separator as their inputs hold them then, so that an input changed inside one of
+// its callbacks takes effect at the next merge. A new key takes the note and colour; at a known
+// key a note equal to the fill text changes nothing, a stored fill text gives way to the note and
+// colour, and any other note is joined to the stored one after the separator. A new level whose
+// texts get no buffer is dropped, and a join whose buffer cannot grow leaves the note as it was;
+// both count as a failed heap allocation. Writes its log line first, whatever the merge does.
+void updateLevels(LevelStore& store, float price, const HostString& note, int32_t color, const SettingInputs& inputs,
+                  StudyInterface* record, HANDLE log);
+// Merges a fill level: updateLevels with the fill text it copies as the note too.
+void updateFillLevel(LevelStore& store, float price, int32_t color, const SettingInputs& inputs, StudyInterface* record,
+                     HANDLE log);

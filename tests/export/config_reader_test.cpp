@@ -37,8 +37,7 @@ protected:
         LevelStore store;
         run([&](StudyInterface* record) {
             FileHandle log(openLogForAppend());
-            ExportSettings settings(record);
-            processStudy(1, settings.inputs, settings.fillText, store, record, log.handle);
+            processStudy(1, takeSettingInputs(record), store, record, log.handle);
         });
         return store;
     }

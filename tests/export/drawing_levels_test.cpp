@@ -20,8 +20,7 @@ protected:
     void scan(int32_t chart = 1) {
         run([&](StudyInterface* record) {
             FileHandle log(openLogForAppend());
-            ExportSettings settings(record);
-            scanChartDrawings(chart, settings.inputs, settings.fillText, store, fills, record, log.handle);
+            scanChartDrawings(chart, takeSettingInputs(record), store, fills, record, log.handle);
         });
     }
 

@@ -61,8 +61,7 @@ void ExportTest::exportNow(CallOptions options, int32_t study) {
 void ExportTest::merge(LevelStore& store, float price, const char* note, int32_t color) {
     run([&](StudyInterface* record) {
         FileHandle log(openLogForAppend());
-        ExportSettings settings(record);
-        updateLevels(store, price, HostString(note), color, settings.fillText, settings.inputs, record, log.handle);
+        updateLevels(store, price, HostString(note), color, takeSettingInputs(record), record, log.handle);
     });
 }
 

@@ -17,14 +17,6 @@
 
 extern "C" void scsf_ExportTavimor(StudyInterface* record);
 
-// What an export hands its level sources: the settings taken at its head and its one fill text.
-struct ExportSettings {
-    SettingInputs inputs;
-    HostString fillText;
-    explicit ExportSettings(StudyInterface* record)
-        : inputs(takeSettingInputs(record)), fillText(inputs[inputFillText].textValue()) {}
-};
-
 // Chart 1 (symbol XYZ, tickSize 0.25, valueFormat 2) with the instance 1 at position 0, its
 // inputs as its defaults call declares them but for "Export File Name (Data directory)" notes.csv
 // and "Log to file" Yes.

@@ -54,8 +54,7 @@ protected:
             [&](StudyInterface* record) {
                 record->fetchSubgraphValues = &answerRequest;
                 FileHandle log(openLogForAppend());
-                ExportSettings settings(record);
-                processStudyInputsDirectly(position, settings.inputs, settings.fillText, store, record, log.handle,
+                processStudyInputsDirectly(position, takeSettingInputs(record), store, record, log.handle,
                                            levelInputBase, slotLimit);
             },
             options);
@@ -175,8 +174,7 @@ TEST_F(InputLevelsTest, PricesAreLoggedWithTwoDecimals) {
             return 1;
         };
         FileHandle log(openLogForAppend());
-        ExportSettings settings(record);
-        processStudyInputsDirectly(0, settings.inputs, settings.fillText, store, record, log.handle, levelInputBase,
+        processStudyInputsDirectly(0, takeSettingInputs(record), store, record, log.handle, levelInputBase,
                                    levelSlotLimit);
     });
     EXPECT_EQ(

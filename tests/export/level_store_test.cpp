@@ -91,15 +91,14 @@ TEST_F(LevelStoreTest, TheSeparatorIsTheInputsTextOrUnset) {
     }
 }
 
-// The merges of one export share the references its head took; each join reads the separator as
+// The merges of one export share the references its head took; each merge reads the separator as
 // its input holds it at that moment.
-TEST_F(LevelStoreTest, EachJoinReadsTheSeparatorAsItsInputHoldsItThen) {
+TEST_F(LevelStoreTest, EachMergeReadsTheSeparatorAsItsInputHoldsItThen) {
     LevelStore store;
     run([&](StudyInterface* record) {
-        ExportSettings settings(record);
+        SettingInputs inputs = takeSettingInputs(record);
         auto mergeNote = [&](const char* note) {
-            updateLevels(store, 1, HostString(note), red, settings.fillText, settings.inputs, record,
-                         INVALID_HANDLE_VALUE);
+            updateLevels(store, 1, HostString(note), red, inputs, record, INVALID_HANDLE_VALUE);
         };
         mergeNote("A");
         mergeNote("B");
@@ -161,15 +160,16 @@ TEST_F(LevelStoreTest, EveryMergeIsLoggedWithWhatCameIn) {
 }
 
 #ifndef _WIN32
-// With "Log to file" No, a merge formats no log line; the separator is never copied.
+// With "Log to file" No, a merge formats no log line; its copies of the separator and the fill
+// text reuse the buffers of the merge before.
 TEST_F(LevelStoreTest, AMergeThatChangesNothingMakesOnlyItsKeyWhenNotLogging) {
     setYesNo(inputLogToFile, false);
     LevelStore store;
     merge(store, 100, "A", red);
     run([&](StudyInterface* record) {
-        HostString note("*"), fillText("*");
+        HostString note("*");
         uint64_t before = platformCounters().heapAllocs;
-        updateLevels(store, 100, note, blue, fillText, takeSettingInputs(record), record, INVALID_HANDLE_VALUE);
+        updateLevels(store, 100, note, blue, takeSettingInputs(record), record, INVALID_HANDLE_VALUE);
         EXPECT_EQ(platformCounters().heapAllocs - before, 1u);
     });
 }
@@ -218,9 +218,9 @@ TEST_F(LevelStoreTest, JoinsGrowTheNoteGeometrically) {
     uint64_t before = platformCounters().heapAllocs;
     const uint64_t joins = 1000;
     for (uint64_t i = 0; i < joins; ++i) merge(store, 1, "L", red);
-    // Each merge makes its note and fill text copies and the key, and copies no separator; the
-    // note's block grows about log2(2000) times.
-    EXPECT_LE(platformCounters().heapAllocs - before, 3 * joins + 12);
+    // Each merge makes its note copy and the key, its separator and fill text copies reuse their
+    // buffers; the note's block grows about log2(2000) times.
+    EXPECT_LE(platformCounters().heapAllocs - before, 2 * joins + 12);
     std::string expected = "L";
     for (uint64_t i = 0; i < joins; ++i) expected += "/L";
     EXPECT_EQ(noteOf(store, "1.00"), expected);

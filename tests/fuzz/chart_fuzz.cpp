@@ -91,10 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LevelStore direct, read;
     fuzz.host.runAs(1, 1, [&](StudyInterface* record) {
         SettingInputs inputs = takeSettingInputs(record);
-        HostString fillText(inputs[inputFillText].textValue());
-        processStudyInputsDirectly(0, inputs, fillText, direct, record, INVALID_HANDLE_VALUE, levelInputBase,
-                                   levelSlotLimit);
-        processStudy(0, inputs, fillText, read, record, INVALID_HANDLE_VALUE);
+        processStudyInputsDirectly(0, inputs, direct, record, INVALID_HANDLE_VALUE, levelInputBase, levelSlotLimit);
+        processStudy(0, inputs, read, record, INVALID_HANDLE_VALUE);
     });
     if (!sameLevels(direct, read)) fuzzFault("the config file does not give back the levels of the inputs");
     return 0;

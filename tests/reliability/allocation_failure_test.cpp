@@ -8,6 +8,7 @@
 
 #include "counting_allocator.h"
 #include "crlf_lines.h"
+#include "heap_failures.h"
 #include "log_file.h"
 #include "same_studies.h"
 
@@ -140,11 +141,13 @@ TEST_F(AllocationFailure, EveryFailedHeapAllocationLeavesTheCleanFilesOrTheForme
         SCOPED_TRACE("allocation " + std::to_string(n));
         prepare();
         ResourceCount before = settledResources();
+        uint64_t failures = heapFailureCount();
         platformCounters().failHeapAllocAt = platformCounters().heapAllocs + n;
         recalculateAndExport();
         bool hit = platformCounters().heapAllocs >= platformCounters().failHeapAllocAt;
         platformCounters().failHeapAllocAt = 0;
         ASSERT_TRUE(hit);
+        EXPECT_EQ(heapFailureCount() - failures, 1u);                 // counted once, where it failed
         EXPECT_EQ(host.persistent(1, 1, menuItemIdKey), menuItemId);  // the master keeps its item
         // The closing line is a fixed text, or formatted after the failure: it is never empty.
         EXPECT_TRUE(host.messages.back() == complete || host.messages.back() == failed) << host.messages.back();
