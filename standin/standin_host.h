@@ -12,7 +12,8 @@
 //  - studyIdAt(chart, position): the ID there; 0 past the end or for an unknown chart.
 //  - studyNameById(chart, id) and formatPrice(value, format): a HostString built in the study's
 //    storage that owns a process-heap copy (or is empty and owns nothing); the study destroys it.
-//    formatPrice prints "%.*f" for formats 0 to 9 and "%g" for any other.
+//    formatPrice prints "%.*f" for formats 0 to 9 and "%g" for any other, by the C runtime, so a
+//    tie (100.25 at format 1) may round one way natively and the other on Windows.
 //  - fetchSubgraphValues(ref, values): when the subgraph exists and has n >= 1 values, elements
 //    points at the host's values (valid until the chart model changes), size = count = n, fetch
 //    NULL, defaultElement 0; otherwise size = 0 and nothing else is touched.
