@@ -108,7 +108,7 @@ struct CallOptions {
 struct StandinHost;
 
 // A change the host makes inside a call of the plug-in, just before it answers the callsLeft-th
-// call of that callback from now on, by any instance; made once.
+// call of that callback counted from when it is added, by any instance; made once.
 struct InsideChange {
     HostCallback callback = HostCallback::LogMessage;
     int32_t callsLeft = 1;
