@@ -10,6 +10,7 @@
 #include <limits>
 #include <set>
 #include <utility>
+#include <vector>
 
 // Objects keep the file's order, so that faults and first inputs come in the order written.
 using json = nlohmann::ordered_json;
@@ -287,6 +288,23 @@ void callAt(const json& value, const std::string& place, const Scenario& scenari
                                     std::numeric_limits<int64_t>::max());
 }
 
+// The callback an input change waits for, and which call of it.
+void insideAt(const json& value, const std::string& place, Step& step) {
+    if (const json* inside = optionalField(value, "inside")) {
+        std::string name = stringAt(*inside, at(place, "inside"));
+        step.inside = callbackNamed(name);
+        if (!step.inside) {
+            std::string names;
+            for (const char* callback : hostCallbackNames) names += (names.empty() ? "" : ", ") + inQuotes(callback);
+            fail(at(place, "inside"), inQuotes(name) + " names no callback of the host; they are " + names);
+        }
+    }
+    if (const json* nth = optionalField(value, "nth")) {
+        if (!step.inside) fail(at(place, "nth"), "counts the calls of the callback \"inside\" names, which is missing");
+        step.nth = int32At(*nth, at(place, "nth"), 1);
+    }
+}
+
 Step stepAt(const json& value, const std::string& place, const Scenario& scenario, std::set<std::string>& held) {
     objectAt(value, place);
     Step step;
@@ -307,10 +325,13 @@ Step stepAt(const json& value, const std::string& place, const Scenario& scenari
         step.kind = StepKind::MenuAddFails;
         step.menuAddFails = boolAt(*fails, at(place, "menuAddFails"));
     } else if (const json* set = optionalField(value, "set")) {
-        onlyFields(value, {"chart", "study", "set"}, place, "an input change");
+        onlyFields(value, {"chart", "study", "set", "inside", "nth"}, place, "an input change");
         step.kind = StepKind::SetInputs;
         instanceOf(value, place, scenario, step);
         step.inputs = {step.chart, step.study, at(place, "set"), inputSettingsAt(*set, at(place, "set"))};
+        insideAt(value, place, step);
+    } else if (optionalField(value, "inside") != nullptr || optionalField(value, "nth") != nullptr) {
+        fail(place, "\"inside\" and \"nth\" belong to an input change, which needs \"set\"");
     } else if (optionalField(value, "chart") != nullptr || optionalField(value, "study") != nullptr) {
         callAt(value, place, scenario, step);
     } else {
@@ -322,7 +343,7 @@ Step stepAt(const json& value, const std::string& place, const Scenario& scenari
 }
 
 void scenarioAt(const json& root, Scenario& scenario) {
-    if (!root.is_object()) fail("", std::string("must hold one JSON object, not ") + root.type_name());
+    if (!root.is_object()) fail("(top level)", std::string("must hold one JSON object, not ") + root.type_name());
     onlyFields(root, {"charts", "calls"}, "(top level)", "a scenario");
     const json& charts = listAt(requiredField(root, "charts", "(top level)"), "charts");
     std::set<int32_t> numbers;
@@ -343,38 +364,97 @@ void scenarioAt(const json& root, Scenario& scenario) {
 // nested thousands deep would exhaust the stack while it is parsed.
 constexpr int nestingLimit = 64;
 
-// Refuses the text at the first bracket, outside texts, that opens a level beyond nestingLimit;
-// the place is that bracket's line and column, as the parser names places.
-void checkNesting(const std::string& text) {
-    int depth = 0;
+// Where a walk over the text stands: the line and column of the byte it last stepped over, as
+// the parser counts them (a column is a byte of its line, from 1), and whether it is in a text.
+struct TextWalk {
     size_t line = 1;
     size_t column = 0;
     bool inText = false;
     bool escaped = false;
+
+    std::string place() const { return "line " + std::to_string(line) + ", column " + std::to_string(column); }
+};
+
+// Steps over c; true when c is outside every text, a text's opening quote included.
+bool stepOver(TextWalk& walk, char c) {
+    if (c == '\n') {
+        ++walk.line;
+        walk.column = 0;
+    } else {
+        ++walk.column;
+    }
+    if (!walk.inText) {
+        walk.inText = c == '"';
+        return true;
+    }
+    if (walk.escaped)
+        walk.escaped = false;
+    else if (c == '\\')
+        walk.escaped = true;
+    else if (c == '"')
+        walk.inText = false;
+    return false;
+}
+
+// Refuses the text at the first bracket, outside texts, that opens a level beyond nestingLimit;
+// the place is that bracket's line and column, as the parser names places.
+void checkNesting(const std::string& text) {
+    int depth = 0;
+    TextWalk walk;
     for (char c : text) {
-        if (c == '\n') {
-            ++line;
-            column = 0;
-        } else {
-            ++column;
-        }
-        if (inText) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inText = false;
-        } else if (c == '"') {
-            inText = true;
-        } else if (c == '[' || c == '{') {
+        if (!stepOver(walk, c)) continue;
+        if (c == '[' || c == '{') {
             if (++depth > nestingLimit)
-                fail("line " + std::to_string(line) + ", column " + std::to_string(column),
-                     "lists and objects nested deeper than " + std::to_string(nestingLimit));
+                fail(walk.place(), "lists and objects nested deeper than " + std::to_string(nestingLimit));
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
         }
     }
+}
+
+// The place of the opening quote of the text's key number `key`, counting every key of every
+// object from 0 in the order of the file; the text is well formed up to that key.
+std::string keyPlace(const std::string& text, size_t key) {
+    std::vector<bool> inObject;  // for each bracket open: it opens an object
+    bool keyNext = false;
+    size_t keys = 0;
+    TextWalk walk;
+    for (char c : text) {
+        if (!stepOver(walk, c)) continue;
+        if (c == '{' || c == '[') {
+            inObject.push_back(c == '{');
+            keyNext = c == '{';
+        } else if (c == '}' || c == ']') {
+            if (!inObject.empty()) inObject.pop_back();
+            keyNext = false;
+        } else if (c == ',') {
+            keyNext = !inObject.empty() && inObject.back();
+        } else if (c == '"') {
+            if (keyNext && keys++ == key) return walk.place();
+            keyNext = false;
+        }
+    }
+    return "";
+}
+
+// Parses the text, refusing the first key that stands twice in one object: the parser would keep
+// the last one, and a field or an input given twice says two things.
+json parseOnceEachKey(const std::string& text) {
+    std::vector<std::set<std::string>> openObjects;
+    size_t keys = 0;
+    return json::parse(text, [&](int, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::object_start) {
+            openObjects.emplace_back();
+        } else if (event == json::parse_event_t::object_end) {
+            openObjects.pop_back();
+        } else if (event == json::parse_event_t::key) {
+            const std::string& name = parsed.get_ref<const std::string&>();
+            if (!openObjects.back().insert(name).second)
+                fail(keyPlace(text, keys), inQuotes(name) + " stands twice in one object");
+            ++keys;
+        }
+        return true;
+    });
 }
 
 // nlohmann says "[json.exception.parse_error.101] parse error at line 2, column 7: syntax error
@@ -407,7 +487,7 @@ bool readScenarioText(const std::string& text, Scenario& scenario, ScenarioError
     scenario = Scenario();
     try {
         checkNesting(text);
-        scenarioAt(json::parse(text), scenario);
+        scenarioAt(parseOnceEachKey(text), scenario);
         return true;
     } catch (const json::parse_error& e) {
         error = malformed(e);

@@ -43,12 +43,14 @@ struct Step {
     std::string place;  // as "calls[3]"
     int32_t chart = 0;  // Call, SetInputs
     int32_t study = 0;
-    CallOptions options;                // Call
-    bool chooseNewestMenuItem = false;  // Call with "menu": true
-    std::optional<int64_t> timeMicros;  // Call; none keeps the previous call's time
-    InputSettings inputs;               // SetInputs
-    std::string file;                   // Hold, Release
-    bool menuAddFails = false;          // MenuAddFails
+    CallOptions options;                 // Call
+    bool chooseNewestMenuItem = false;   // Call with "menu": true
+    std::optional<int64_t> timeMicros;   // Call; none keeps the previous call's time
+    InputSettings inputs;                // SetInputs
+    std::optional<HostCallback> inside;  // SetInputs made inside a callback; none: at once
+    int32_t nth = 1;                     // SetInputs inside: before the nth call of that callback
+    std::string file;                    // Hold, Release
+    bool menuAddFails = false;           // MenuAddFails
 };
 
 struct Scenario {

@@ -4,8 +4,10 @@
 #include "platform.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <sstream>
 #include <tuple>
@@ -53,9 +55,27 @@ const char* nameOf(const StandinStudy& study) {
     return "";
 }
 
-void watched(const char* callback) {
-    if (activeHost != nullptr && activeInstance != nullptr && activeHost->watch)
-        activeHost->watch(callback, activeInstance->record);
+// Counts the call against every change that waits for that callback and makes those whose call
+// it is, in the order they were added.
+void makeInsideChanges(StandinHost& host, HostCallback callback) {
+    std::vector<InsideChange>& changes = host.insideChanges;
+    for (size_t i = 0; i < changes.size();) {
+        if (changes[i].callback != callback || --changes[i].callsLeft > 0) {
+            ++i;
+            continue;
+        }
+        try {
+            changes[i].make(host);
+        } catch (...) {
+        }
+        changes.erase(changes.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+void watched(HostCallback callback) {
+    if (activeHost == nullptr || activeInstance == nullptr) return;
+    makeInsideChanges(*activeHost, callback);
+    if (activeHost->watch) activeHost->watch(callbackName(callback), activeInstance->record);
 }
 
 StandinChart* activeChart() {
@@ -65,7 +85,7 @@ StandinChart* activeChart() {
 
 // No exception may cross into the study: a line the host cannot keep is still printed.
 int32_t logMessage(const char* text, int32_t) {
-    watched("logMessage");
+    watched(HostCallback::LogMessage);
     const char* line = text != nullptr ? text : "";
     try {
         activeHost->messages.emplace_back(line);
@@ -80,27 +100,27 @@ int32_t logMessage(const char* text, int32_t) {
 }
 
 const char* studyNameAt(int32_t position) {
-    watched("studyNameAt");
+    watched(HostCallback::StudyNameAt);
     StandinChart* chart = activeChart();
     if (chart == nullptr || position < 0 || static_cast<size_t>(position) >= chart->studies.size()) return nullptr;
     return nameOf(chart->studies[position]);
 }
 
 int32_t studyIdAt(int32_t chartNumber, int32_t position) {
-    watched("studyIdAt");
+    watched(HostCallback::StudyIdAt);
     StandinChart* chart = activeHost->chart(chartNumber);
     if (chart == nullptr || position < 0 || static_cast<size_t>(position) >= chart->studies.size()) return 0;
     return chart->studies[position].id;
 }
 
 HostString studyNameById(int32_t chartNumber, int32_t id) {
-    watched("studyNameById");
+    watched(HostCallback::StudyNameById);
     StandinStudy* study = activeHost->study(chartNumber, id);
     return HostString(study != nullptr ? nameOf(*study) : nullptr);
 }
 
 HostString formatPrice(double value, int32_t format) {
-    watched("formatPrice");
+    watched(HostCallback::FormatPrice);
     HostString text;
     if (format >= 0 && format <= 9)
         text.format("%.*f", static_cast<int>(format), value);
@@ -110,7 +130,7 @@ HostString formatPrice(double value, int32_t format) {
 }
 
 int32_t fetchSubgraphValues(SubgraphRef* ref, SubgraphValues* values) {
-    watched("fetchSubgraphValues");
+    watched(HostCallback::FetchSubgraphValues);
     if (values == nullptr) return 0;
     StandinStudy* study = ref != nullptr ? activeHost->study(ref->chartNumber, ref->studyId) : nullptr;
     if (study == nullptr || ref->subgraphIndex < 0 ||
@@ -128,7 +148,7 @@ int32_t fetchSubgraphValues(SubgraphRef* ref, SubgraphValues* values) {
 }
 
 int32_t readUserDrawing(int32_t chartNumber, int32_t kind, UserDrawing* drawing, int32_t index) {
-    watched("readUserDrawing");
+    watched(HostCallback::ReadUserDrawing);
     StandinChart* chart = activeHost->chart(chartNumber);
     if (chart == nullptr || drawing == nullptr || index < 0) return 0;
     size_t from = 0;
@@ -157,7 +177,7 @@ int32_t readUserDrawing(int32_t chartNumber, int32_t kind, UserDrawing* drawing,
 
 // An item the host cannot keep is a failed add.
 int32_t addMenuItem(int32_t chart, const char* text) {
-    watched("addMenuItem");
+    watched(HostCallback::AddMenuItem);
     if (activeHost->menuAddFails) return -1;
     try {
         MenuItem item;
@@ -172,7 +192,7 @@ int32_t addMenuItem(int32_t chart, const char* text) {
 }
 
 int32_t removeMenuItem(int32_t chart, int32_t id) {
-    watched("removeMenuItem");
+    watched(HostCallback::RemoveMenuItem);
     for (MenuItem& item : activeHost->menuItems)
         if (item.chart == chart && item.id == id) item.removed = true;
     try {
@@ -185,7 +205,7 @@ int32_t removeMenuItem(int32_t chart, int32_t id) {
 // The study never tests the answer for NULL: when a key cannot be kept, it gets a scratch int
 // that reads 0, and the write is lost.
 int32_t* persistentInt(int32_t key) {
-    watched("persistentInt");
+    watched(HostCallback::PersistentInt);
     try {
         return &activeInstance->persistent[key];
     } catch (const std::bad_alloc&) {
@@ -196,7 +216,7 @@ int32_t* persistentInt(int32_t key) {
 }
 
 int32_t fetchInputs(uint32_t instanceIndex) {
-    watched("fetchInputs");
+    watched(HostCallback::FetchInputs);
     if (activeHost == nullptr || instanceIndex >= activeHost->instances.size()) return 0;
     PluginInstance& instance = *activeHost->instances[instanceIndex];
     instance.record.inputs.elements = instance.elements.get();
@@ -206,7 +226,7 @@ int32_t fetchInputs(uint32_t instanceIndex) {
 
 // Options the host cannot keep leave the input without them.
 void setListOptions(int32_t inputIndex, const char* options) {
-    watched("setListOptions");
+    watched(HostCallback::SetListOptions);
     if (activeInstance == nullptr) return;
     try {
         std::vector<std::string>& list = activeInstance->listOptions[inputIndex];
@@ -241,6 +261,12 @@ PluginInstance* prepareCall(StandinHost& host, int32_t chartNumber, int32_t id, 
 }
 
 }  // namespace
+
+std::optional<HostCallback> callbackNamed(const std::string& name) {
+    for (size_t i = 0; i < std::size(hostCallbackNames); ++i)
+        if (name == hostCallbackNames[i]) return static_cast<HostCallback>(i);
+    return std::nullopt;
+}
 
 StandinHost::~StandinHost() {
     if (activeHost == this) activeHost = nullptr;

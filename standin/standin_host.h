@@ -12,7 +12,8 @@
 //  - studyIdAt(chart, position): the ID there; 0 past the end or for an unknown chart.
 //  - studyNameById(chart, id) and formatPrice(value, format): a HostString built in the study's
 //    storage that owns a process-heap copy (or is empty and owns nothing); the study destroys it.
-//    formatPrice prints "%.*f" for formats 0 to 9 and "%g" for any other.
+//    formatPrice prints "%.*f" for formats 0 to 9 and "%g" for any other, by the C runtime, so a
+//    tie (100.25 at format 1) may round one way natively and the other on Windows.
 //  - fetchSubgraphValues(ref, values): when the subgraph exists and has n >= 1 values, elements
 //    points at the host's values (valid until the chart model changes), size = count = n, fetch
 //    NULL, defaultElement 0; otherwise size = 0 and nothing else is touched.
@@ -27,7 +28,8 @@
 //  - inputs.fetch(instance): provides the instance's input elements on their first access.
 //  - setListOptions(input, "a;b;c"): keeps the options of that custom-list input; the host sets
 //    its selectedOption from them after the defaults call and on every option change.
-// Before it answers, every callback hands its name and the calling instance's record to `watch`.
+// Before it answers, every callback makes the input changes that wait for that call of it, and
+// then hands its name and the calling instance's record to `watch`.
 #pragma once
 
 #include "chart_model.h"
@@ -43,6 +45,31 @@
 #include <vector>
 
 using StudyFunction = void (*)(StudyInterface*);
+
+// The host functions a plug-in calls: the record's callbacks, the inputs' fetch and an input's
+// setListOptions.
+enum class HostCallback : uint8_t {
+    LogMessage,
+    StudyNameAt,
+    StudyIdAt,
+    StudyNameById,
+    FormatPrice,
+    FetchSubgraphValues,
+    ReadUserDrawing,
+    AddMenuItem,
+    RemoveMenuItem,
+    PersistentInt,
+    FetchInputs,
+    SetListOptions,
+};
+// Their names as `watch` gives them, in the order of HostCallback.
+inline constexpr const char* hostCallbackNames[] = {
+    "logMessage",      "studyNameAt", "studyIdAt",      "studyNameById", "formatPrice", "fetchSubgraphValues",
+    "readUserDrawing", "addMenuItem", "removeMenuItem", "persistentInt", "fetchInputs", "setListOptions",
+};
+inline const char* callbackName(HostCallback callback) { return hostCallbackNames[static_cast<size_t>(callback)]; }
+// The callback of that name; none when no callback has it.
+std::optional<HostCallback> callbackNamed(const std::string& name);
 
 // What the host keeps of one plug-in instance across calls. Destroying it releases, through the
 // host types' destructors, every buffer the study handed over: display name, description, input
@@ -78,6 +105,16 @@ struct CallOptions {
     int32_t chosenMenuItemId = 0;
 };
 
+struct StandinHost;
+
+// A change the host makes inside a call of the plug-in, just before it answers the callsLeft-th
+// call of that callback counted from when it is added, by any instance; made once.
+struct InsideChange {
+    HostCallback callback = HostCallback::LogMessage;
+    int32_t callsLeft = 1;
+    std::function<void(StandinHost&)> make;
+};
+
 struct StandinHost {
     std::vector<StandinChart> charts;
     StudyFunction studyFunction = nullptr;
@@ -93,6 +130,9 @@ struct StandinHost {
     // calling instance's record as the study has left it so far: what a host sees of the record
     // in the middle of a call. It runs inside the study's call and must not throw.
     std::function<void(const char* callback, const StudyInterface& record)> watch;
+    // Waiting in the order they were added; each is dropped once made. A change runs inside the
+    // study's call: one that throws stops where it threw, and the study never sees the throw.
+    std::vector<InsideChange> insideChanges;
 
     StandinHost() = default;
     StandinHost(const StandinHost&) = delete;

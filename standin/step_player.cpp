@@ -28,7 +28,14 @@ void playSteps(StandinHost& host, const Scenario& scenario, std::vector<Scenario
             host.call(step.chart, step.study, options);
             break;
         }
-        case StepKind::SetInputs: applyInputSettings(host, step.inputs); break;
+        case StepKind::SetInputs:
+            if (step.inside)
+                host.insideChanges.push_back({*step.inside, step.nth, [settings = step.inputs](StandinHost& h) {
+                                                  applyInputSettings(h, settings);
+                                              }});
+            else
+                applyInputSettings(host, step.inputs);
+            break;
         case StepKind::Hold: {
             std::unique_ptr<HeldFile>& file = held[step.file];
             file = holdFile(step.file);
@@ -39,4 +46,6 @@ void playSteps(StandinHost& host, const Scenario& scenario, std::vector<Scenario
         case StepKind::MenuAddFails: host.menuAddFails = step.menuAddFails; break;
         }
     }
+    // No change of the scenario comes after its last step.
+    host.insideChanges.clear();
 }

@@ -14,7 +14,8 @@
 bool setUpScenario(StandinHost& host, const Scenario& scenario, ScenarioError& error);
 
 // Plays the steps in order. A call without a time keeps the time of the one before; "menu"
-// chooses the chart's newest menu item that is not removed, or 0. Every file the steps hold is
-// closed again when this returns. A hold that cannot open its file is reported in `problems` and
-// the steps go on.
+// chooses the chart's newest menu item that is not removed, or 0. An input change "inside" a
+// callback waits for that call of it; one whose call has not come by the last step is not made.
+// Every file the steps hold is closed again when this returns. A hold that cannot open its file
+// is reported in `problems` and the steps go on.
 void playSteps(StandinHost& host, const Scenario& scenario, std::vector<ScenarioError>& problems);

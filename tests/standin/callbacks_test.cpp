@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,47 @@ TEST_F(Callbacks, LogMessageKeepsEveryLineInCallOrder) {
         r->logMessage("%s%n", 0);
     });
     EXPECT_EQ(host.messages, (std::vector<std::string>{"one", "", "%s%n"}));
+}
+
+// Each callback goes by the name `watch` gives it, which an input change inside a callback names,
+// and makes the changes that wait for it before it hands its name to `watch`.
+TEST_F(Callbacks, EachCallbackMakesTheChangesWaitingForItsNameBeforeWatchSeesIt) {
+    std::vector<std::string> events;
+    host.watch = [&events](const char* callback, const StudyInterface&) {
+        events.push_back(std::string("watch ") + callback);
+    };
+    std::vector<std::string> expected;
+    for (const char* name : hostCallbackNames) {
+        std::optional<HostCallback> callback = callbackNamed(name);
+        ASSERT_TRUE(callback.has_value()) << name;
+        host.insideChanges.push_back(
+            {*callback, 1, [&events, name](StandinHost&) { events.push_back(std::string("change ") + name); }});
+        expected.push_back(std::string("change ") + name);
+        expected.push_back(std::string("watch ") + name);
+    }
+    as(1, 7, [](StudyInterface* r) {
+        r->logMessage("line", 0);
+        r->studyNameAt(0);
+        r->studyIdAt(1, 0);
+        HostString name = r->studyNameById(1, 3);
+        HostString price = r->formatPrice(1.5, 2);
+        SubgraphRef ref{1, 3, 0};
+        SubgraphValues values;
+        r->fetchSubgraphValues(&ref, &values);
+        UserDrawing drawing;
+        r->readUserDrawing(1, HorizontalLineDrawing, &drawing, 0);
+        r->addMenuItem(1, "Item");
+        r->removeMenuItem(1, 1);
+        r->persistentInt(1);
+        r->inputs.fetch(r->inputs.fetchArg);
+        StudyInput& in = r->inputs.elementAt(0);
+        in.setListOptions(in.setListOptionsArg, "a;b");
+        r->formatPrice(2.5, 2);  // every change was made once
+    });
+    expected.emplace_back("watch formatPrice");
+    EXPECT_EQ(events, expected);
+    EXPECT_TRUE(host.insideChanges.empty());
+    EXPECT_FALSE(callbackNamed("FormatPrice").has_value());
 }
 
 }  // namespace

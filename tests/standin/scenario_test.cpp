@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -58,7 +59,9 @@ TEST(ScenarioReader, ReadsEveryKindOfStepDrawingAndInputValue) {
                  "updateStartIndex": 0, "chosenMenuItemId": 4, "time": "09:30:15"},
                 {"chart": 1, "study": 1, "menu": true, "timeMicros": -3},
                 {"chart": 1, "study": 1, "set": {"Note": "down"}},
-                {"hold": "notes.csv"}, {"release": "notes.csv"}, {"menuAddFails": true}]})");
+                {"hold": "notes.csv"}, {"release": "notes.csv"}, {"menuAddFails": true},
+                {"chart": 1, "study": 1, "set": {"Note": "in"}, "inside": "readUserDrawing", "nth": 3},
+                {"chart": 1, "study": 1, "set": {"Note": "out"}, "inside": "setListOptions"}]})");
     const StandinChart& chart = s.charts[0];
     EXPECT_EQ(chart.symbol, "ESZ6");
     EXPECT_EQ(chart.tickSize, 0.5f);
@@ -103,7 +106,7 @@ TEST(ScenarioReader, ReadsEveryKindOfStepDrawingAndInputValue) {
     EXPECT_EQ(values["Source"].ref.studyId, 3);
     EXPECT_EQ(values["Source"].ref.subgraphIndex, 0);
 
-    ASSERT_EQ(s.steps.size(), 6u);
+    ASSERT_EQ(s.steps.size(), 8u);
     const CallOptions& o = s.steps[0].options;
     EXPECT_TRUE(o.defaults && o.lastCall);
     EXPECT_EQ(o.currentIndex, 0);
@@ -115,6 +118,13 @@ TEST(ScenarioReader, ReadsEveryKindOfStepDrawingAndInputValue) {
     EXPECT_EQ(s.steps[2].kind, StepKind::SetInputs);
     EXPECT_EQ(s.steps[2].inputs.place, "calls[2].set");
     EXPECT_EQ(s.steps[2].inputs.settings.size(), 1u);
+    EXPECT_FALSE(s.steps[2].inside.has_value());  // made at once
+    for (auto [step, callback, nth] :
+         {std::tuple{6, HostCallback::ReadUserDrawing, 3}, std::tuple{7, HostCallback::SetListOptions, 1}}) {
+        EXPECT_EQ(s.steps[step].kind, StepKind::SetInputs);
+        EXPECT_EQ(s.steps[step].inside, callback);
+        EXPECT_EQ(s.steps[step].nth, nth);
+    }
     EXPECT_EQ(s.steps[3].kind, StepKind::Hold);
     EXPECT_EQ(s.steps[3].file, "notes.csv");
     EXPECT_EQ(s.steps[4].kind, StepKind::Release);
@@ -163,7 +173,13 @@ std::string subgraphs(int n) {
 TEST(ScenarioReader, RefusesABadScenarioWholeSayingWhereAndWhy) {
     const BadScenario cases[] = {
         {"malformed JSON", R"({"charts": [], "calls": [})", "line 1, column ", "malformed JSON"},
-        {"not an object", "[]", "", "must hold one JSON object"},
+        {"a list", "[]", "(top level)", "must hold one JSON object, not array"},
+        {"a field twice", "{\"charts\": [],\n \"calls\": [], \"charts\": []}", "line 2, column 15",
+         "\"charts\" stands twice in one object"},
+        {"an input twice, once escaped", withStudy(R"({"id": 1, "plugin": true, "inputs": {"A": 1, "\u0041": 2}})"),
+         "line 1, column 84", "\"A\" stands twice"},
+        {"a key twice after texts in a list, before a fault", R"({"charts": ["a", "b"], "charts": [})",
+         "line 1, column 24", "stands twice"},
         {"calls missing", R"({"charts": []})", "(top level)", "missing required field \"calls\""},
         {"unknown top field", R"({"charts": [], "calls": [], "call": []})", "(top level)", "\"call\" is no field"},
         {"chart number missing", R"({"charts": [{"symbol": "X"}], "calls": []})", "charts[0]",
@@ -204,7 +220,7 @@ TEST(ScenarioReader, RefusesABadScenarioWholeSayingWhereAndWhy) {
         {"second colour a fraction", withDrawing(R"({"kind": "ray", "price": 1, "secondColor": 0.5})"),
          "charts[0].drawings[0].secondColor", "must be an integer"},
         {"65 levels", nested(65), "line 1, column 65", "nested deeper than 64"},
-        {"64 levels", nested(64), "", "must hold one JSON object"},
+        {"64 levels", nested(64), "(top level)", "must hold one JSON object"},
         {"brackets in a text", R"({"charts": [], "calls": [], "x": "\"[)" + std::string(70, '[') + "\"}", "(top level)",
          "\"x\" is no field"},
         {"unknown chart", withCalls(R"({"chart": 9, "study": 1})"), "calls[0].chart", "no chart 9"},
@@ -232,6 +248,19 @@ TEST(ScenarioReader, RefusesABadScenarioWholeSayingWhereAndWhy) {
         {"release of nothing held", withCalls(R"({"release": "a"})"), "calls[0].release", "is not held"},
         {"menuAddFails a text", withCalls(R"({"menuAddFails": "yes"})"), "calls[0].menuAddFails", "true or false"},
         {"no kind of step", withCalls(R"({"time": "10:00:00"})"), "calls[0]", "a step is a call"},
+        {"inside no callback", withCalls(R"({"chart": 1, "study": 1, "set": {}, "inside": "formatprice"})"),
+         "calls[0].inside", "\"formatprice\" names no callback of the host; they are \"logMessage\", "},
+        {"inside a number", withCalls(R"({"chart": 1, "study": 1, "set": {}, "inside": 3})"), "calls[0].inside",
+         "must be a text"},
+        {"nth 0", withCalls(R"({"chart": 1, "study": 1, "set": {}, "inside": "formatPrice", "nth": 0})"),
+         "calls[0].nth", "between 1 and"},
+        {"nth a fraction", withCalls(R"({"chart": 1, "study": 1, "set": {}, "inside": "formatPrice", "nth": 1.5})"),
+         "calls[0].nth", "must be an integer"},
+        {"nth without inside", withCalls(R"({"chart": 1, "study": 1, "set": {}, "nth": 2})"), "calls[0].nth",
+         "\"inside\" names, which is missing"},
+        {"inside without set", withCalls(R"({"chart": 1, "study": 1, "inside": "formatPrice"})"), "calls[0]",
+         "belong to an input change, which needs \"set\""},
+        {"nth without set", withCalls(R"({"chart": 1, "study": 1, "nth": 1})"), "calls[0]", "needs \"set\""},
     };
     for (const BadScenario& c : cases) {
         SCOPED_TRACE(c.why);

@@ -140,6 +140,50 @@ TEST_F(StepPlayer, CallsKeepThePreviousTimeAndChooseTheNewestMenuItemLeft) {
     std::remove("player-time.txt");
 }
 
+TEST_F(StepPlayer, AnInputChangeInsideACallbackWaitsForItsNthCallFromItsStepOnByAnyInstance) {
+    ASSERT_TRUE(setUp(R"({"charts": [
+        {"number": 1, "studies": [{"id": 1, "plugin": true}], "drawings": [{"kind": "line", "price": 10}]},
+        {"number": 2, "studies": [{"id": 2, "plugin": true}]}],
+      "calls": [
+        {"chart": 1, "study": 1},
+        {"chart": 1, "study": 1, "set": {"Note": "second"}, "inside": "formatPrice", "nth": 2},
+        {"chart": 2, "study": 2},
+        {"chart": 1, "study": 1},
+        {"chart": 1, "study": 1, "set": {"Note": "third"}},
+        {"chart": 1, "study": 1, "set": {"Note": "never"}, "inside": "readUserDrawing", "nth": 5},
+        {"chart": 1, "study": 1}]})"));
+    // Instance 1's note as each formatPrice answers: a call on chart 1 formats its tick and the
+    // line's two prices, one on chart 2 its tick alone.
+    Lines notes;
+    host.watch = [&](const char* callback, const StudyInterface&) {
+        if (std::string(callback) == "formatPrice") notes.emplace_back(host.input(1, 1, "Note")->textValue());
+    };
+    EXPECT_TRUE(play().empty());
+    EXPECT_EQ(notes,
+              (Lines{"hello", "hello", "hello", "hello", "second", "second", "second", "third", "third", "third"}));
+    // The echo reads its inputs after it formatted its tick.
+    EXPECT_EQ(linesStarting("inputs note=second").size(), 1u);
+    // A call on chart 1 asks for four drawings: the fifth call never came, and its change is gone.
+    EXPECT_TRUE(host.insideChanges.empty());
+    EXPECT_STREQ(host.input(1, 1, "Note")->textValue(), "third");
+}
+
+TEST_F(StepPlayer, ChangesWaitingForOneCallAreMadeInTheOrderOfTheirSteps) {
+    ASSERT_TRUE(setUp(echoWith("{}", R"(
+        {"chart": 1, "study": 1, "set": {"Note": "first", "Count": 1}, "inside": "logMessage", "nth": 2},
+        {"chart": 1, "study": 1, "set": {"Note": "second"}, "inside": "logMessage", "nth": 2},
+        {"chart": 1, "study": 1, "set": {"Count": 3}, "inside": "logMessage"},
+        {"chart": 1, "study": 1},
+        {"chart": 1, "study": 1})")));
+    EXPECT_TRUE(play().empty());
+    // Count 3 is made at the first logMessage, the other two at the second in the order of their
+    // steps: the later note stands.
+    Lines inputs = linesStarting("inputs");
+    ASSERT_EQ(inputs.size(), 2u);
+    EXPECT_EQ(inputs[0], "inputs note=hello enabled=1 count=3 color=255 align=0:left source=0.0.0");
+    EXPECT_EQ(inputs[1], "inputs note=second enabled=1 count=1 color=255 align=0:left source=0.0.0");
+}
+
 TEST_F(StepPlayer, AHeldFileRefusesThePlugInUntilItIsReleased) {
     ASSERT_TRUE(setUp(echoWith(R"({"File": "player-held.txt"})", R"(
         {"chart": 1, "study": 1, "currentIndex": 0},
