@@ -9,9 +9,25 @@ FileReplacement::~FileReplacement() { abandonReplacement(*this); }
 
 namespace {
 
-// The pauses between tries of the move add up to this many milliseconds at most: the longest the
-// chart's thread waits for another program that holds the file for a moment.
-constexpr DWORD moveWaitLimit = 100;
+// The pauses of one replacement add up to this many milliseconds at most: the longest the chart's
+// thread waits for another program that holds the file for a moment.
+constexpr DWORD waitLimit = 100;
+
+// Runs the step (true when it succeeded) and, while it fails because another program holds a
+// file for a moment (GetLastError gives one of the two codes), runs it again after pauses of 1,
+// 2, 4, ... ms, for as long as the replacement's pauses stay within waitLimit. GetLastError
+// tells the last failure after it.
+template <typename Step>
+bool tryWhileHeld(FileReplacement& replacement, DWORD heldError, DWORD otherHeldError, Step step) {
+    for (DWORD pause = 1;; pause *= 2) {
+        if (step()) return true;
+        DWORD error = GetLastError();
+        if ((error != heldError && error != otherHeldError) || replacement.waited == waitLimit) return false;
+        if (pause > waitLimit - replacement.waited) pause = waitLimit - replacement.waited;
+        Sleep(pause);
+        replacement.waited += pause;
+    }
+}
 
 // '~' and eight hexadecimal digits: the end of a temporary name where "<name>.tmp" is too long.
 constexpr size_t hashedEndLength = 9;
@@ -44,28 +60,30 @@ TemporaryName chooseTemporaryName(HostString& temporaryName, const char* name) {
     return temporaryName.empty() ? TemporaryName::NoMemory : TemporaryName::Chosen;
 }
 
+// Opens the file as a writer that creates it would, unshared. A reader that holds it for a moment
+// refuses it with a sharing violation.
+bool openUnshared(FileReplacement& replacement, FileHandle& handle, const char* name, DWORD disposition) {
+    return tryWhileHeld(replacement, ERROR_SHARING_VIOLATION, ERROR_SHARING_VIOLATION, [&] {
+        handle.handle = CreateFileA(name, GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return handle.valid();
+    });
+}
+
 // The new bytes go into the file itself, created anew (or emptied) as a writer without a
 // temporary file creates it. What a failure leaves in it cannot be the former bytes.
 ReplacementStart writeDirectly(FileReplacement& replacement, const char* name) {
     replacement.target.close();
-    replacement.output.handle =
-        CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return replacement.output.valid() ? ReplacementStart::Open : ReplacementStart::Refused;
+    return openUnshared(replacement, replacement.output, name, CREATE_ALWAYS) ? ReplacementStart::Open
+                                                                              : ReplacementStart::Refused;
 }
 
-// Another program that opens the file for a moment after the replacement let go of it (a reader
-// of the notes file) refuses the move: Windows says so with a sharing violation, Wine with access
-// denied. The move is tried again after pauses of 1, 2, 4, ... ms that add up to moveWaitLimit.
-bool moveOver(const char* temporaryName, const char* name) {
-    DWORD waited = 0;
-    for (DWORD pause = 1;; pause *= 2) {
-        if (MoveFileExA(temporaryName, name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) return true;
-        DWORD error = GetLastError();
-        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) || waited == moveWaitLimit) return false;
-        if (pause > moveWaitLimit - waited) pause = moveWaitLimit - waited;
-        Sleep(pause);
-        waited += pause;
-    }
+// A reader that opened the file after the replacement let go of it refuses the move: Windows
+// says so with a sharing violation, Wine with access denied.
+bool moveOver(FileReplacement& replacement, const char* name) {
+    return tryWhileHeld(replacement, ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED, [&] {
+        return MoveFileExA(replacement.temporaryName.chars(), name,
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    });
 }
 
 }  // namespace
@@ -77,9 +95,7 @@ ReplacementStart beginReplacement(FileReplacement& replacement, const char* name
     // file that exists and refuses that writer (another program holds it, it is read-only or a
     // folder) refuses the whole rewrite before anything is written. A missing file, or a missing
     // folder, is told apart by the error code: the folder is then tested by the temporary file.
-    replacement.target.handle =
-        CreateFileA(name, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    bool exists = replacement.target.valid();
+    bool exists = openUnshared(replacement, replacement.target, name, OPEN_EXISTING);
     if (!exists) {
         DWORD error = GetLastError();
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return ReplacementStart::Refused;
@@ -109,7 +125,7 @@ bool finishReplacement(FileReplacement& replacement, const char* name) {
     bool closed = replacement.output.close();
     if (!replacement.temporaryMade) return closed;  // written directly
     replacement.target.close();                     // the move needs the file free
-    if (closed && moveOver(replacement.temporaryName.chars(), name)) {
+    if (closed && moveOver(replacement, name)) {
         replacement.temporaryMade = false;
         return true;
     }

@@ -22,6 +22,7 @@ struct FileReplacement {
     HostString temporaryName;  // in the file's folder, on its volume; empty when written directly
     FileHandle output;         // where the new bytes go: the temporary file, or the file itself
     bool temporaryMade = false;
+    DWORD waited = 0;  // milliseconds paused for another program that held the file for a moment
 
     FileReplacement() = default;
     FileReplacement(const FileReplacement&) = delete;
@@ -29,6 +30,9 @@ struct FileReplacement {
     ~FileReplacement();
 };
 
+// A program that holds the file for a moment (a reader of it) is waited for, at most 100 ms in one
+// replacement.
+//
 // Tests the file named and opens the temporary file beside it, which replaces one left behind:
 // "<name>.tmp", or, where that name is too long, the name with its last nine characters replaced
 // by '~' and eight hexadecimal digits of a hash of the name, which fits wherever the name fits.
