@@ -14,15 +14,15 @@ namespace {
 constexpr DWORD waitLimit = 100;
 
 // Runs the step (true when it succeeded) and, while it fails because another program holds a
-// file for a moment (GetLastError gives one of the two codes), runs it again after pauses of 1,
-// 2, 4, ... ms, for as long as the replacement's pauses stay within waitLimit. GetLastError
-// tells the last failure after it.
+// file for a moment (a sharing violation, or the step's own code for it), runs it again after
+// pauses of 1, 2, 4, ... ms, for as long as the replacement's pauses stay within waitLimit.
+// GetLastError tells the last failure after it.
 template <typename Step>
-bool tryWhileHeld(FileReplacement& replacement, DWORD heldError, DWORD otherHeldError, Step step) {
+bool tryWhileHeld(FileReplacement& replacement, Step step, DWORD heldError = ERROR_SHARING_VIOLATION) {
     for (DWORD pause = 1;; pause *= 2) {
         if (step()) return true;
         DWORD error = GetLastError();
-        if ((error != heldError && error != otherHeldError) || replacement.waited == waitLimit) return false;
+        if ((error != ERROR_SHARING_VIOLATION && error != heldError) || replacement.waited == waitLimit) return false;
         if (pause > waitLimit - replacement.waited) pause = waitLimit - replacement.waited;
         Sleep(pause);
         replacement.waited += pause;
@@ -63,7 +63,7 @@ TemporaryName chooseTemporaryName(HostString& temporaryName, const char* name) {
 // Opens the file as a writer that creates it would, unshared. A reader that holds it for a moment
 // refuses it with a sharing violation.
 bool openUnshared(FileReplacement& replacement, FileHandle& handle, const char* name, DWORD disposition) {
-    return tryWhileHeld(replacement, ERROR_SHARING_VIOLATION, ERROR_SHARING_VIOLATION, [&] {
+    return tryWhileHeld(replacement, [&] {
         handle.handle = CreateFileA(name, GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
         return handle.valid();
     });
@@ -80,10 +80,13 @@ ReplacementStart writeDirectly(FileReplacement& replacement, const char* name) {
 // A reader that opened the file after the replacement let go of it refuses the move: Windows
 // says so with a sharing violation, Wine with access denied.
 bool moveOver(FileReplacement& replacement, const char* name) {
-    return tryWhileHeld(replacement, ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED, [&] {
-        return MoveFileExA(replacement.temporaryName.chars(), name,
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    });
+    return tryWhileHeld(
+        replacement,
+        [&] {
+            return MoveFileExA(replacement.temporaryName.chars(), name,
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        },
+        ERROR_ACCESS_DENIED);
 }
 
 }  // namespace
@@ -92,8 +95,8 @@ ReplacementStart beginReplacement(FileReplacement& replacement, const char* name
     if (name == nullptr || name[0] == '\0') return ReplacementStart::Refused;
     // The file is tested as a writer that creates it would open it, unshared for writing, but
     // with OPEN_EXISTING, which neither creates a missing file nor empties one that exists. A
-    // file that exists and refuses that writer (another program holds it, it is read-only or a
-    // folder) refuses the whole rewrite before anything is written. A missing file, or a missing
+    // file that exists and refuses that writer (another program holds it longer than a moment,
+    // it is read-only or a folder) refuses the whole rewrite before anything is written. A missing file, or a missing
     // folder, is told apart by the error code: the folder is then tested by the temporary file.
     bool exists = openUnshared(replacement, replacement.target, name, OPEN_EXISTING);
     if (!exists) {
