@@ -2,6 +2,7 @@
 // names. On Windows they are the real ones; elsewhere our own small POSIX implementation.
 #pragma once
 
+#include <climits>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -38,7 +39,16 @@ typedef int BOOL;
 #define OPEN_EXISTING 3u
 #define OPEN_ALWAYS 4u
 #define TRUNCATE_EXISTING 5u
+// File attributes, as GetFileAttributesA gives them.
+#define FILE_ATTRIBUTE_READONLY 0x00000001u
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010u
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
+#define INVALID_FILE_ATTRIBUTES ((DWORD)0xFFFFFFFFu)  // nothing of that name
+// What GetFileType tells a handle's file to be.
+#define FILE_TYPE_UNKNOWN 0u
+#define FILE_TYPE_DISK 1u  // a file on a disk
+#define FILE_TYPE_CHAR 2u  // a character device, such as NUL or /dev/null
+#define FILE_TYPE_PIPE 3u
 // MoveFileExA flags.
 #define MOVEFILE_REPLACE_EXISTING 0x00000001u
 #define MOVEFILE_WRITE_THROUGH 0x00000008u
@@ -76,6 +86,15 @@ BOOL CloseHandle(HANDLE handle);
 BOOL MoveFileExA(const char* existing, const char* newName, DWORD flags);
 // Removes a file; refused while another handle holds it open, and for anything but a file.
 BOOL DeleteFileA(const char* name);
+// FILE_ATTRIBUTE_DIRECTORY for a folder; for a file FILE_ATTRIBUTE_READONLY when its owner may not
+// write it, else FILE_ATTRIBUTE_NORMAL; INVALID_FILE_ATTRIBUTES when nothing has that name. Open
+// handles, whatever their share mode, do not change the answer.
+DWORD GetFileAttributesA(const char* name);
+// FILE_TYPE_DISK for a regular file (and a block device), FILE_TYPE_CHAR for a character device,
+// FILE_TYPE_PIPE for a pipe or socket, FILE_TYPE_UNKNOWN for anything else or no open handle.
+DWORD GetFileType(HANDLE file);
+// Suspends the calling thread for at least that many milliseconds.
+void Sleep(DWORD milliseconds);
 // The error code of this thread's last failed call of this layer (codes above); a call that
 // succeeds may leave it as it was.
 DWORD GetLastError();
@@ -89,6 +108,18 @@ BOOL HeapFree(HANDLE heap, DWORD flags, void* block);
 int _vscprintf(const char* format, va_list args);
 
 #endif
+
+// The longest name the file calls take, in bytes: the ANSI calls of Windows take MAX_PATH
+// characters; POSIX takes PATH_MAX bytes with the terminating zero. Every part of a name between
+// separators takes at most 255, on every file system the study writes to.
+#ifdef _WIN32
+constexpr size_t longestFileName = MAX_PATH;
+inline bool isNameSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
+#else
+constexpr size_t longestFileName = PATH_MAX - 1;
+inline bool isNameSeparator(char c) { return c == '/'; }
+#endif
+constexpr size_t longestNamePart = 255;
 
 // Prints into a buffer of size bytes by the same printf rules as _vscprintf counts them (the
 // runtime library's own on Windows), so a text counted first always fits its buffer.

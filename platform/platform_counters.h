@@ -16,6 +16,9 @@ struct PlatformCounters {
     bool tracksHeapBytes = false;
     int64_t heapBytes = 0;      // usable bytes of the blocks taken less those given back
     int64_t peakHeapBytes = 0;  // the highest heapBytes
+    // When set, Sleep calls it with the pause asked for, before it sleeps: what another program
+    // does meanwhile, such as letting go of a file, at a moment a test can rely on.
+    void (*whileSleeping)(uint32_t milliseconds) = nullptr;
 };
 
 // The counters of this module's copy of the platform layer.

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 PlatformCounters& platformCounters() {
     static PlatformCounters counters;
@@ -217,6 +218,40 @@ BOOL DeleteFileA(const char* name) {
     if (heldElsewhere(name)) return failWith(ERROR_SHARING_VIOLATION);
     if (unlink(name) != 0) return failWith(errorOf(errno, name));
     return 1;
+}
+
+DWORD GetFileAttributesA(const char* name) {
+    struct stat info;
+    if (name == nullptr || name[0] == '\0') {
+        failWith(ERROR_PATH_NOT_FOUND);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    if (stat(name, &info) != 0) {
+        failWith(errorOf(errno, name));
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    if (S_ISDIR(info.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
+    return (info.st_mode & S_IWUSR) != 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+}
+
+DWORD GetFileType(HANDLE file) {
+    struct stat info;
+    int fd = fdOf(file);
+    if (fd < 0 || fstat(fd, &info) != 0) {
+        failWith(ERROR_GEN_FAILURE);
+        return FILE_TYPE_UNKNOWN;
+    }
+    if (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode)) return FILE_TYPE_DISK;
+    if (S_ISCHR(info.st_mode)) return FILE_TYPE_CHAR;
+    if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) return FILE_TYPE_PIPE;
+    return FILE_TYPE_UNKNOWN;
+}
+
+void Sleep(DWORD milliseconds) {
+    if (platformCounters().whileSleeping != nullptr) platformCounters().whileSleeping(milliseconds);
+    timespec pause{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+    }
 }
 
 DWORD GetLastError() { return lastError; }

@@ -54,12 +54,12 @@ void writeConfig(int32_t levelInputBase, int32_t levelSlotLimit, StudyInterface*
         if (!slot.priceSource.isSubgraphRefSet()) continue;
         line.format("%s\r\n", slot.note.textValue());
         blankNoteLineBreaks(line);
-        whole = writeConfigLine(config.temporary.handle, line) && whole;
+        whole = writeConfigLine(config.output.handle, line) && whole;
         line.format("%i\r\n", slot.color.colorValue());
-        whole = writeConfigLine(config.temporary.handle, line) && whole;
+        whole = writeConfigLine(config.output.handle, line) && whole;
         SubgraphRef ref = slot.priceSource.subgraphRefValue();
         line.format("%i,%i,%i\r\n", ref.chartNumber, ref.studyId, ref.subgraphIndex);
-        whole = writeConfigLine(config.temporary.handle, line) && whole;
+        whole = writeConfigLine(config.output.handle, line) && whole;
     }
     // The former file stays whole unless every line reached the new one.
     if (whole) finishReplacement(config, name.chars());

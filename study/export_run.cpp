@@ -52,57 +52,89 @@ bool writeRows(const LevelStore& store, StudyInterface* record, const SettingInp
     return whole;
 }
 
-// How an export ended, which its closing host line says.
+// How an export ended, which its closing lines say.
 enum class ExportEnd {
-    NotCreated,  // the notes file cannot be written: the log file alone says so, as it always did
-    Failed,      // something failed before the move: the notes file keeps its former bytes
+    NotCreated,  // the notes file cannot be created (held by another program, its folder missing):
+                 // the log file alone says so
+    NotMade,     // no temporary file could be made beside the notes file, which keeps its bytes
+    Failed,      // something failed after the file was made: the notes file keeps its former bytes
     FillCut,     // the notes file holds every row the export found, but the fill bound stopped it
     Complete,    // the notes file holds every row the export found
 };
 
+// How far an export came, which its closing lines say, also when something threw on the way.
+struct ExportOutcome {
+    ExportEnd end = ExportEnd::NotMade;
+    // Input 1's text as it was when the export reached its file: the one name the export tests,
+    // writes, moves and names, so that a host that changes the input during the export (and
+    // frees its text) changes the next export only.
+    HostString fileName;
+    // The name the closing lines give: that copy; or, when the copy got no memory, the input's own
+    // text, read before any host callback of the export could free it.
+    const char* named = "";
+};
+
 // The notes file rewritten from every level source, by a temporary file that replaces it only
 // when the header and every row reached it whole and no text of the export lacked memory.
-ExportEnd writeNotesFile(StudyInterface* record, const SettingInputs& inputs, HANDLE log, const char* fileName,
-                         uint64_t heapFailuresAtStart, int32_t levelInputBase, int32_t levelSlotLimit,
-                         int32_t fillLimit) {
+void writeNotesFile(StudyInterface* record, const SettingInputs& inputs, HANDLE log, ExportOutcome& outcome,
+                    uint64_t heapFailuresAtStart, int32_t levelInputBase, int32_t levelSlotLimit, int32_t fillLimit) {
+    // Taken before the chart list, which calls nothing of the host, so that no throw can come
+    // before the name is known: the text is the one the file step would read.
+    const char* typedName = inputs[inputExportFileName].textValue();
+    outcome.fileName = typedName;
+    outcome.named = outcome.fileName.chars();
+    if (outcome.fileName.empty() && typedName[0] != '\0') {
+        outcome.named = typedName;
+        return;
+    }
+    const char* fileName = outcome.fileName.chars();
+
     std::vector<int32_t> chartNumbers;
     splitToIntByComma(inputs[inputChartsWithGraph].textValue(), chartNumbers);
     LevelStore store;
 
     FileReplacement notes;
     ReplacementStart start = beginReplacement(notes, fileName);
-    if (start == ReplacementStart::Refused) {
-        logLine(record, log, "Error creating output data file : %s", fileName);
-        return ExportEnd::NotCreated;
-    }
-    if (start == ReplacementStart::Failed) return ExportEnd::Failed;
+    if (start == ReplacementStart::Refused) outcome.end = ExportEnd::NotCreated;
+    if (start != ReplacementStart::Open) return;
+    outcome.end = ExportEnd::Failed;
     logLine(record, log, "File created in Data directory : %s", fileName);
-    bool whole = writeHeader(notes.temporary.handle);
+    bool whole = writeHeader(notes.output.handle);
     logLine(record, log, "Starting data refresh from loaded studies...");
 
     mergeSameStudies(inputs, store, record, log, levelInputBase, levelSlotLimit);
     FillLevelCount fills{fillLimit};
     for (int32_t chart : chartNumbers) scanChartDrawings(chart, inputs, store, fills, record, log);
-    if (!writeRows(store, record, inputs, notes.temporary.handle, log)) whole = false;
+    if (!writeRows(store, record, inputs, notes.output.handle, log)) whole = false;
 
     // A text that got no buffer dropped a level or emptied a note or a row unseen.
     if (heapFailureCount() != heapFailuresAtStart) whole = false;
-    if (!whole || !finishReplacement(notes, fileName)) return ExportEnd::Failed;
-    return fills.cut ? ExportEnd::FillCut : ExportEnd::Complete;
+    if (!whole || !finishReplacement(notes, fileName)) return;
+    outcome.end = fills.cut ? ExportEnd::FillCut : ExportEnd::Complete;
 }
 
-// The one closing line of an export on the host's message log.
-void reportExportEnd(StudyInterface* record, ExportEnd end, const char* fileName, int32_t fillLimit) {
-    switch (end) {
-    case ExportEnd::NotCreated: return;
-    case ExportEnd::Failed: {
-        static const char failed[] = "export:out - error writing output data file : ";
-        HostString line;
-        line.format("%s%s", failed, fileName);
-        // Without memory for the name, the failure is still said.
-        record->logMessage(line.empty() ? failed : line.chars(), 0);
+// The host's line for an export that could not replace its notes file.
+void reportFailure(StudyInterface* record, const char* fileName) {
+    static const char failed[] = "export:out - error writing output data file : ";
+    HostString line;
+    line.format("%s%s", failed, fileName);
+    // Without memory for the name, the failure is still said.
+    record->logMessage(line.empty() ? failed : line.chars(), 0);
+}
+
+// The closing lines of an export: in the log file when it failed, on the host's message log
+// unless the notes file could not be created at all.
+void reportExportEnd(StudyInterface* record, HANDLE log, const ExportOutcome& outcome, int32_t fillLimit) {
+    switch (outcome.end) {
+    case ExportEnd::NotCreated: logLine(record, log, "Error creating output data file : %s", outcome.named); return;
+    case ExportEnd::NotMade:
+        logLine(record, log, "Error creating output data file : %s", outcome.named);
+        reportFailure(record, outcome.named);
         return;
-    }
+    case ExportEnd::Failed:
+        logLine(record, log, "Error writing output data file : %s", outcome.named);
+        reportFailure(record, outcome.named);
+        return;
     case ExportEnd::FillCut: hostLog(record, "export:out - fill levels cut at %i", fillLimit); return;
     case ExportEnd::Complete: record->logMessage("export:out - data refresh complete", 0); return;
     }
@@ -116,16 +148,15 @@ void exportLevels(StudyInterface* record, int32_t levelInputBase, int32_t levelS
     hostLog(record, "export:in master study for global config is ID:%i", record->studyId);
     if (inputs[inputLogToFile].yesNoValue()) emptyLogFile();
     FileHandle log(openLogForAppend());
-    const char* fileName = inputs[inputExportFileName].textValue();
 
-    ExportEnd end = ExportEnd::Failed;
+    ExportOutcome outcome;
     try {
-        end = writeNotesFile(record, inputs, log.handle, fileName, heapFailuresAtStart, levelInputBase, levelSlotLimit,
-                             fillLimit);
+        writeNotesFile(record, inputs, log.handle, outcome, heapFailuresAtStart, levelInputBase, levelSlotLimit,
+                       fillLimit);
     } catch (...) {
         // Lack of memory in a container, or any other throw: the unwinding closed the files and
         // removed the temporary one, so the notes file keeps its former bytes; the host hears of it.
     }
-    reportExportEnd(record, end, fileName, fillLimit);
+    reportExportEnd(record, log.handle, outcome, fillLimit);
     log.close();
 }

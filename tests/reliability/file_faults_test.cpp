@@ -107,6 +107,80 @@ TEST_F(FileFaults, ANotesFileThatCannotBeCreatedLosesOnlyTheExport) {
     EXPECT_EQ(readFile("notes.csv"), cleanNotes);
 }
 
+// Whether the study may not write the file: the super-user writes any file whatever its mode,
+// natively and under Wine.
+bool refusesWriting(const std::string& name) {
+    FileHandle probe(
+        CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return !probe.valid();
+}
+
+// The temporary file beside the notes file cannot be made: the notes file, former or missing,
+// stays as it was, the log file's one line says the file could not be created, and the host's
+// message log that the export failed; the config file of the same call is written all the same.
+TEST_F(FileFaults, ATemporaryFileThatCannotBeMadeFailsTheExportOnBothLogs) {
+    const std::string temporary = "notes.csv.tmp";
+    enum Taken { Held, Folder, ReadOnly };
+    struct Case {
+        const char* what;
+        Taken taken;
+        bool former;  // a notes file of an earlier export
+    };
+    const Case cases[] = {
+        {"held, beside a former file", Held, true},          {"held, with no former file", Held, false},
+        {"a folder, beside a former file", Folder, true},    {"a folder, with no former file", Folder, false},
+        {"read-only, beside a former file", ReadOnly, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("notes.csv");
+        if (c.former) writeFile("notes.csv", formerNotes);
+        writeFile(configFile, formerConfig);
+        writeFile(logFileName, "");
+        std::unique_ptr<HeldFile> held;
+        if (c.taken == Held) held = holdFile(temporary);
+        if (c.taken == Folder) std::filesystem::create_directory(temporary);
+        if (c.taken == ReadOnly) {
+            writeFile(temporary, "theirs");
+            std::filesystem::permissions(temporary, std::filesystem::perms::owner_read);
+            if (!refusesWriting(temporary)) {
+                std::filesystem::permissions(temporary, std::filesystem::perms::owner_all);
+                std::filesystem::remove(temporary);
+                continue;
+            }
+        }
+        ResourceCount before = settledResources();
+        recalculateAndExport();
+        EXPECT_EQ(host.messages, (std::vector<std::string>{"export:in master study for global config is ID:1",
+                                                           "export:out - error writing output data file : notes.csv"}));
+        EXPECT_EQ(settledResources(), before);
+        held.reset();
+        EXPECT_EQ(logLines(), std::vector<std::string>{"Error creating output data file : notes.csv"});
+        EXPECT_EQ(readFile("notes.csv"), c.former ? std::optional<std::string>(formerNotes) : std::nullopt);
+        EXPECT_EQ(readFile(configFile), cleanConfig);
+        EXPECT_TRUE(std::filesystem::exists(temporary));
+        std::filesystem::permissions(temporary, std::filesystem::perms::owner_all);
+        std::filesystem::remove(temporary);
+    }
+}
+
+#ifndef _WIN32
+// A write that fails after the temporary file was made (here the temporary name leads to a full
+// device) fails the export on both logs, the log file's line after the lines already written; the
+// temporary file goes, the former notes file stays.
+TEST_F(FileFaults, AWriteThatFailsAfterTheTemporaryFileWasMadeFailsTheExportOnBothLogs) {
+    std::filesystem::create_symlink("/dev/full", "notes.csv.tmp");
+    ResourceCount before = settledResources();
+    recalculateAndExport();
+    EXPECT_EQ(host.messages.back(), "export:out - error writing output data file : notes.csv");
+    EXPECT_EQ(settledResources(), before);
+    EXPECT_EQ(readFile(logFileName), cleanLog + "Error writing output data file : notes.csv\r\n");
+    EXPECT_EQ(readFile("notes.csv"), formerNotes);
+    EXPECT_EQ(temporaryFiles(), std::vector<std::string>());
+    EXPECT_EQ(readFile(configFile), cleanConfig);
+}
+#endif
+
 // Held by another program, the log file keeps its bytes and gets none of the call's lines.
 TEST_F(FileFaults, ALogFileHeldElsewhereLosesOnlyItsLines) {
     writeFile(logFileName, "kept");

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -319,6 +321,53 @@ TEST_F(PlatformFile, WriteReadAndSizeRoundTrip) {
     EXPECT_EQ(read, 0u);
 }
 
+// A file on a disk, which can be replaced, and a device, which is written directly.
+TEST_F(PlatformFile, FileTypeTellsAFileFromADevice) {
+    make("x");
+    FileHandle file(open(name.c_str(), writer));
+    ASSERT_TRUE(file.valid());
+    EXPECT_EQ(GetFileType(file.handle), FILE_TYPE_DISK);
+#ifdef _WIN32
+    const char* device = "NUL";
+#else
+    const char* device = "/dev/null";
+#endif
+    for (const Opener& o : {writer, creator}) {
+        SCOPED_TRACE(o.what);
+        FileHandle null(open(device, o));
+        ASSERT_TRUE(null.valid());
+        EXPECT_EQ(GetFileType(null.handle), FILE_TYPE_CHAR);
+        EXPECT_TRUE(write(null.handle, "gone"));
+    }
+}
+
+// What stands at a name, whoever holds it: nothing, a folder, a file, a read-only file.
+TEST_F(PlatformFile, AttributesTellWhatStandsAtAName) {
+    make("x");
+    {
+        FileHandle held(open(name.c_str(), holder));
+        ASSERT_TRUE(held.valid());
+        DWORD file = GetFileAttributesA(name.c_str());
+        EXPECT_NE(file, INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(file & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY), 0u);
+    }
+    EXPECT_NE(GetFileAttributesA(".") & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_EQ(GetFileAttributesA("platform_test_missing.txt"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesA(("platform_test_no_such_dir/" + name).c_str()), INVALID_FILE_ATTRIBUTES);
+    std::filesystem::permissions(name, std::filesystem::perms::owner_read);
+    EXPECT_NE(GetFileAttributesA(name.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    std::filesystem::permissions(name, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST(PlatformSleep, SleepsAtLeastThePauseAsked) {
+    for (DWORD pause : {0u, 1u, 20u}) {
+        SCOPED_TRACE(pause);
+        auto start = std::chrono::steady_clock::now();
+        Sleep(pause);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(pause));
+    }
+}
+
 TEST(PlatformHeap, ZeroMemoryClearsAReusedBlock) {
     HANDLE heap = GetProcessHeap();
     ASSERT_NE(heap, nullptr);
@@ -428,6 +477,17 @@ TEST(PlatformCounters, FailHeapAllocAtFailsOnlyTheChosenCall) {
     EXPECT_NE(third, nullptr);
     HeapFree(heap, 0, first);
     HeapFree(heap, 0, third);
+}
+
+uint32_t pauseSeen = 0;
+
+TEST(PlatformCounters, WhileSleepingSeesEveryPause) {
+    platformCounters().whileSleeping = [](uint32_t milliseconds) { pauseSeen += milliseconds; };
+    Sleep(2);
+    Sleep(3);
+    platformCounters().whileSleeping = nullptr;
+    Sleep(1);
+    EXPECT_EQ(pauseSeen, 5u);
 }
 
 TEST(PlatformDevice, WriteToAFullDeviceFails) {
