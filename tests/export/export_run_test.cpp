@@ -429,7 +429,9 @@ TEST_F(ExportRunTest, ADeviceIsWrittenDirectly) {
         EXPECT_EQ(host.messages.back(), c.takesBytes ? "export:out - data refresh complete"
                                                      : "export:out - error writing output data file : " + name);
         EXPECT_EQ(logLines().front(), "File created in Data directory : " + name);
-        if (!c.takesBytes) EXPECT_EQ(logLines().back(), "Error writing output data file : " + name);
+        if (!c.takesBytes) {
+            EXPECT_EQ(logLines().back(), "Error writing output data file : " + name);
+        }
         EXPECT_EQ(filesIn(), std::vector<std::string>{logFileName});
     }
 }
