@@ -44,8 +44,7 @@ void mergeSameStudies(const SettingInputs& inputs, LevelStore& store, StudyInter
 }
 
 // One row per key in byte order of the key; false when a row did not reach the file whole.
-bool writeRows(const LevelStore& store, StudyInterface* record, const SettingInputs& inputs, HANDLE output,
-               HANDLE log) {
+bool writeRows(LevelStore& store, StudyInterface* record, const SettingInputs& inputs, HANDLE output, HANDLE log) {
     bool whole = true;
     for (const LevelRow& row : levelsInKeyOrder(store))
         if (!writeLine(record, inputs, output, row.note(), row.key(), row.color, log)) whole = false;

@@ -132,7 +132,8 @@ uint64_t keyPrefix(const LevelNote& level) {
 
 }  // namespace
 
-std::vector<LevelRow> levelsInKeyOrder(const LevelStore& store) {
+std::vector<LevelRow> levelsInKeyOrder(LevelStore& store) {
+    store.keySlots = std::vector<KeySlot>();
     std::vector<LevelRow> rows(store.levelNotes.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         const LevelNote& level = store.levelNotes[i];

@@ -8,6 +8,7 @@
 #include "text_copy.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 // One level's key and note in one process-heap block, "key\0note\0", which a join grows
@@ -40,12 +41,14 @@ struct KeySlot {
 
 // The levels of one export, each key held once. levelNotes and levelColors are in the order in
 // which each key was first merged, a level at the same place in both; keySlots finds a key's
-// place (open addressing over a power-of-two table, at most half full). The rows are written in
-// byte order of the keys, sorted once by levelsInKeyOrder. Nothing in it points into itself, so
-// it moves as its vectors do.
+// place (open addressing over a power-of-two table, at most half full). The notes lie in a deque,
+// which grows by blocks without moving them: a vector would hold its old and its new array at
+// once, just when the key index doubles too. The rows are written in byte order of the keys,
+// sorted once by levelsInKeyOrder. Nothing in it points into itself, so it moves as its
+// containers do.
 struct LevelStore {
-    std::vector<LevelNote> levelNotes;  // key and note per level
-    std::vector<int32_t> levelColors;   // the colour per level, 0x00BBGGRR as it came
+    std::deque<LevelNote> levelNotes;  // key and note per level
+    std::vector<int32_t> levelColors;  // the colour per level, 0x00BBGGRR as it came
     std::vector<KeySlot> keySlots;
     // The merge's own copies of "Single Print Text Fill" and "Multilevel separator", taken at the
     // start of every merge: the host may change or free either input's text inside formatPrice.
@@ -66,8 +69,9 @@ struct LevelRow {
     const char* note() const { return texts + keyLength + 1; }
 };
 
-// Every level as a row, in byte order of the keys (strcmp, unsigned bytes).
-std::vector<LevelRow> levelsInKeyOrder(const LevelStore& store);
+// Every level as a row, in byte order of the keys (strcmp, unsigned bytes). The key index is
+// given back first, so that the rows take its room: the store takes no merge after this.
+std::vector<LevelRow> levelsInKeyOrder(LevelStore& store);
 
 // The text of "Multilevel separator" now, as textValue gives it ("Unset" when it holds none): the
 // input's own text, which a merge copies before it calls the host.

@@ -49,7 +49,8 @@ void BM_Export(benchmark::State& state) {
 BENCHMARK(BM_Export)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The same N lines in a shuffled order, as a trader draws them: the store meets its keys in no
-// price order. The seed is fixed, so every run shuffles alike.
+// price order. The seed is fixed, so every run shuffles alike. At a power of two and one the
+// key index and the colours have just doubled: the most heap per level.
 void BM_ExportShuffled(benchmark::State& state) {
     BenchChart chart;
     std::vector<int64_t> order(static_cast<size_t>(state.range(0)));
@@ -58,7 +59,14 @@ void BM_ExportShuffled(benchmark::State& state) {
     for (int64_t i : order) chart.addDrawing(HorizontalLineDrawing, priceAt(i), 0, "L");
     runExports(state, chart, state.range(0), state.range(0));
 }
-BENCHMARK(BM_ExportShuffled)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportShuffled)
+    ->Arg(1000)
+    ->Arg(1025)
+    ->Arg(16385)
+    ->Arg(100000)
+    ->Arg(131073)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 // N lines at one price: one row whose note is N texts joined.
 void BM_Joins(benchmark::State& state) {

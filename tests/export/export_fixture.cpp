@@ -73,24 +73,25 @@ std::vector<std::string> keysOf(const LevelStore& store) {
 
 namespace {
 
-// The store's level at the key, found by walking it: the tests' stores are small.
-const LevelNote* findLevel(const LevelStore& store, const char* key) {
-    for (const LevelNote& level : store.levelNotes)
-        if (strcmp(level.key(), key) == 0) return &level;
-    return nullptr;
+// The place of the store's level at the key, found by walking it (the tests' stores are small);
+// the number of levels when there is none.
+size_t levelPlace(const LevelStore& store, const char* key) {
+    size_t place = 0;
+    while (place < store.levelNotes.size() && strcmp(store.levelNotes[place].key(), key) != 0) ++place;
+    return place;
 }
 
 }  // namespace
 
 std::string noteOf(const LevelStore& store, const char* key) {
-    const LevelNote* level = findLevel(store, key);
-    return level != nullptr ? level->note() : "(no level)";
+    size_t place = levelPlace(store, key);
+    return place < store.levelNotes.size() ? store.levelNotes[place].note() : "(no level)";
 }
 
 int32_t levelColor(const LevelStore& store, const char* key) {
-    const LevelNote* level = findLevel(store, key);
-    EXPECT_NE(level, nullptr) << "no level " << key;
-    return level != nullptr ? store.levelColors[static_cast<size_t>(level - store.levelNotes.data())] : 0;
+    size_t place = levelPlace(store, key);
+    EXPECT_LT(place, store.levelNotes.size()) << "no level " << key;
+    return place < store.levelNotes.size() ? store.levelColors[place] : 0;
 }
 
 std::vector<std::string> logLines() { return crlfLines(readFile(logFileName).value_or("")); }
