@@ -66,6 +66,15 @@ HostString takingNotesFormatPrice(double value, int32_t format) {
 
 class ExportRunTest : public ExportTest {
 protected:
+    // Exports with the host's formatPrice replaced by `during` (which calls hostFormatPrice), when
+    // one is given, and puts the host's back afterwards.
+    void exportWithFormatPrice(HostString (*during)(double, int32_t)) {
+        auto& formatPrice = host.instanceOf(1, 1)->record.formatPrice;
+        hostFormatPrice = formatPrice;
+        if (during != nullptr) formatPrice = during;
+        exportNow();
+        formatPrice = hostFormatPrice;
+    }
     // A study on chart 1 whose subgraph 0 holds 90, 95, 100.
     void addValues() {
         StandinStudy& values = host.addStudy(1, 5, false);
@@ -240,12 +249,8 @@ TEST_F(ExportRunTest, TheNotesFileIsReplacedWholeOrNotAtAll) {
         if (c.former) writeFile("notes.csv", *c.former);
         if (c.temporary) writeFile(temporaryNotes, *c.temporary);
         std::unique_ptr<HeldFile> heldTemporary = c.holdTemporary ? holdFile(temporaryNotes) : nullptr;
-        auto& formatPrice = host.instanceOf(1, 1)->record.formatPrice;
-        hostFormatPrice = formatPrice;
-        if (c.takeFileMeanwhile) formatPrice = &takingNotesFormatPrice;
         host.messages.clear();
-        exportNow();
-        formatPrice = hostFormatPrice;
+        exportWithFormatPrice(c.takeFileMeanwhile ? &takingNotesFormatPrice : nullptr);
         bool fails = c.holdTemporary || c.takeFileMeanwhile;
         EXPECT_EQ(host.messages.back(), fails ? failed : "export:out - data refresh complete");
         if (c.holdTemporary) {
@@ -479,12 +484,8 @@ TEST_F(ExportRunTest, AProgramThatHoldsTheNotesFileForAMomentIsWaitedFor) {
         pauses.clear();
         releaseAtPause = c.releaseAtPause;
         if (!c.atTheMove) heldForAMoment = holdFile("notes.csv");
-        auto& formatPrice = host.instanceOf(1, 1)->record.formatPrice;
-        hostFormatPrice = formatPrice;
-        if (c.atTheMove) formatPrice = &holdingNotesFormatPrice;
         host.messages.clear();
-        exportNow();
-        formatPrice = hostFormatPrice;
+        exportWithFormatPrice(c.atTheMove ? &holdingNotesFormatPrice : nullptr);
         heldForAMoment.reset();
         EXPECT_EQ(pauses, c.pauses);
         if (c.releaseAtPause > 0) {
