@@ -2,9 +2,7 @@
 // run keeps the POSIX stand-ins honest.
 #include "platform.h"
 #include "file_handle.h"
-#ifndef _WIN32
 #include "platform_counters.h"
-#endif
 
 #include <gtest/gtest.h>
 
@@ -393,8 +391,6 @@ TEST(PlatformFormat, CountMatchesPrint) {
     }
 }
 
-#ifndef _WIN32
-
 TEST(PlatformCounters, CountCallsAndHandles) {
     PlatformCounters before = platformCounters();
     HANDLE heap = GetProcessHeap();
@@ -429,6 +425,8 @@ TEST(PlatformCounters, FailHeapAllocAtFailsOnlyTheChosenCall) {
     HeapFree(heap, 0, first);
     HeapFree(heap, 0, third);
 }
+
+#ifndef _WIN32
 
 TEST(PlatformDevice, WriteToAFullDeviceFails) {
     FileHandle full(CreateFileA("/dev/full", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,

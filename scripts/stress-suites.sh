@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# stress-suites.sh: runs one preset's suite again and again on a loaded machine, to show that no
+# test needs a quiet one: scripts/stress-suites.sh native|native-asan|windows [RUNS] (default 5).
+# Each run is `ctest -j $(nproc)` with $(nproc) busy loops beside it; the script builds the preset,
+# starts Wine for windows, prints each run's failures and a closing summary, and fails when any
+# run failed. Each run's log lands in build/stress/PRESET-RUN.log.
+set -u
+source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+cd "$repo" || exit 1
+
+preset=${1:-}
+runs=${2:-5}
+case $preset in
+    native | native-asan | windows) ;;
+    *) echo "usage: scripts/stress-suites.sh native|native-asan|windows [RUNS]" >&2; exit 2 ;;
+esac
+[[ $runs =~ ^[1-9][0-9]*$ ]] || { echo "stress: RUNS must be a positive number, not '$runs'" >&2; exit 2; }
+
+buildPreset "$preset" || { echo "stress: the $preset build failed; see build/build-$preset.log" >&2; exit 1; }
+logs=build/stress
+mkdir -p "$logs"
+
+busy=()
+stopAll() {
+    [ ${#busy[@]} -gt 0 ] && kill "${busy[@]}" 2>/dev/null
+    wait 2>/dev/null
+    [ "$preset" = windows ] && stopWine
+}
+trap stopAll EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+[ "$preset" = windows ] && startWine
+for ((i = 0; i < $(nproc); i++)); do
+    (while :; do :; done) &
+    busy+=($!)
+done
+
+failedRuns=0
+failures=0
+for ((run = 1; run <= runs; run++)); do
+    log=$logs/$preset-$run.log
+    start=$SECONDS
+    ctest --test-dir "build/$preset" --output-on-failure -j "$(nproc)" >"$log" 2>&1
+    status=$?
+    took=$((SECONDS - start))
+    # The tests that failed, as ctest lists them at its end.
+    mapfile -t failed < <(sed -n '/^The following tests FAILED:/,$p' "$log" | sed -En 's/^[[:space:]]+([0-9]+ - )/\1/p')
+    repeats=$(grep -c '^wine-run: start-up failure' "build/$preset/Testing/Temporary/LastTest.log" 2>/dev/null)
+    note=""
+    [ "${repeats:-0}" -gt 0 ] && note=", $repeats start-up failure(s) run again"
+    if [ $status = 0 ]; then
+        echo "run $run of $runs: passed in ${took}s$note"
+    else
+        failedRuns=$((failedRuns + 1))
+        failures=$((failures + ${#failed[@]}))
+        echo "run $run of $runs: FAILED in ${took}s$note (exit $status), ${#failed[@]} test(s); see $log"
+        for line in "${failed[@]}"; do echo "    $line"; done
+    fi
+done
+
+echo "stress $preset: $runs runs with ctest -j $(nproc) beside $(nproc) busy loops;" \
+    "$failedRuns failed, $failures test failure(s) in all"
+[ $failedRuns = 0 ]
