@@ -86,3 +86,8 @@ startWine() {
     wine wineboot </dev/null >/dev/null 2>&1
 }
 stopWine() { wineserver -k </dev/null >/dev/null 2>&1 || true; }
+
+# The sanitizers of the native-asan suites: a leak is a fault, and every fault ends the program
+# with its stack.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
