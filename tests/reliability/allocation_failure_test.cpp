@@ -8,15 +8,12 @@
 
 #include "counting_allocator.h"
 #include "log_file.h"
+#include "platform_counters.h"
 #include "same_studies.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
-
-#ifndef _WIN32
-#include "platform_counters.h"
-#endif
 
 namespace {
 
@@ -71,14 +68,10 @@ protected:
         cleanRows = notes();
         formerNotes = cleanNotes.substr(0, cleanNotes.rfind("\"XYZ\""));
         prepare();
-#ifndef _WIN32
         uint64_t heapAllocs = platformCounters().heapAllocs;
-#endif
         uint64_t news = newCounter().calls;
         recalculateAndExport();
-#ifndef _WIN32
         cleanHeapAllocs = platformCounters().heapAllocs - heapAllocs;
-#endif
         cleanNews = newCounter().calls - news;
         EXPECT_EQ(readFile("notes.csv"), cleanNotes);
     }
@@ -137,7 +130,6 @@ TEST_F(AllocationFailure, TheCleanCallMergesEveryWay) {
     EXPECT_EQ(host.messages.back(), complete);
 }
 
-#ifndef _WIN32
 TEST_F(AllocationFailure, EveryFailedHeapAllocationLeavesTheCleanFilesOrTheFormerOnes) {
     ASSERT_GT(cleanHeapAllocs, 100u);
     const int32_t menuItemId = host.persistent(1, 1, menuItemIdKey);
@@ -167,9 +159,7 @@ TEST_F(AllocationFailure, EveryFailedHeapAllocationLeavesTheCleanFilesOrTheForme
     EXPECT_GT(failedExports, 0u);
     EXPECT_GT(alignedConfigs, 0u);
 }
-#endif
 
-#ifndef _WIN32
 // The master's own position is found on the host's texts alone: a name copy that fails while
 // it asks whether it is master cannot make it let its menu item go.
 TEST_F(AllocationFailure, TheMasterIsMasterWhicheverNameCopyFails) {
@@ -185,7 +175,6 @@ TEST_F(AllocationFailure, TheMasterIsMasterWhicheverNameCopyFails) {
         platformCounters().failHeapAllocAt = 0;
     }
 }
-#endif
 
 // A throw inside the export ends the export as a failed one; one before it, in the full
 // recalculation, ends the call at the study function's guard, with the former files kept.
