@@ -21,7 +21,9 @@ logs=build/stress
 mkdir -p "$logs"
 
 busy=()
+suite=""
 stopAll() {
+    [ -n "$suite" ] && kill "$suite" 2>/dev/null
     [ ${#busy[@]} -gt 0 ] && kill "${busy[@]}" 2>/dev/null
     wait 2>/dev/null
     [ "$preset" = windows ] && stopWine
@@ -37,27 +39,32 @@ done
 
 failedRuns=0
 failures=0
+restarts=0
 for ((run = 1; run <= runs; run++)); do
     log=$logs/$preset-$run.log
     start=$SECONDS
-    ctest --test-dir "build/$preset" --output-on-failure -j "$(nproc)" >"$log" 2>&1
+    # In the background, so that a signal to the script ends the run at once.
+    ctest --test-dir "build/$preset" --output-on-failure -j "$(nproc)" >"$log" 2>&1 &
+    suite=$!
+    wait $suite
     status=$?
+    suite=""
     took=$((SECONDS - start))
     # The tests that failed, as ctest lists them at its end.
     mapfile -t failed < <(sed -n '/^The following tests FAILED:/,$p' "$log" | sed -En 's/^[[:space:]]+([0-9]+ - )/\1/p')
-    repeats=$(grep -c '^wine-run: start-up failure' "build/$preset/Testing/Temporary/LastTest.log" 2>/dev/null)
-    note=""
-    [ "${repeats:-0}" -gt 0 ] && note=", $repeats start-up failure(s) run again"
+    mapfile -t restarted < <(wineRestarts "build/$preset")
+    restarts=$((restarts + ${#restarted[@]}))
     if [ $status = 0 ]; then
-        echo "run $run of $runs: passed in ${took}s$note"
+        echo "run $run of $runs: passed in ${took}s"
     else
         failedRuns=$((failedRuns + 1))
         failures=$((failures + ${#failed[@]}))
-        echo "run $run of $runs: FAILED in ${took}s$note (exit $status), ${#failed[@]} test(s); see $log"
+        echo "run $run of $runs: FAILED in ${took}s (exit $status), ${#failed[@]} test(s); see $log"
         for line in "${failed[@]}"; do echo "    $line"; done
     fi
+    for line in "${restarted[@]}"; do echo "    run again: $line"; done
 done
 
 echo "stress $preset: $runs runs with ctest -j $(nproc) beside $(nproc) busy loops;" \
-    "$failedRuns failed, $failures test failure(s) in all"
+    "$failedRuns failed, $failures test failure(s) in all, $restarts start-up failure(s) of Wine run again"
 [ $failedRuns = 0 ]
