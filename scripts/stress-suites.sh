@@ -65,6 +65,8 @@ for ((run = 1; run <= runs; run++)); do
     for line in "${restarted[@]}"; do echo "    run again: $line"; done
 done
 
+restartNote=""
+[ "$preset" = windows ] && restartNote=", $restarts start-up failure(s) of Wine run again"
 echo "stress $preset: $runs runs with ctest -j $(nproc) beside $(nproc) busy loops;" \
-    "$failedRuns failed, $failures test failure(s) in all, $restarts start-up failure(s) of Wine run again"
+    "$failedRuns failed, $failures test failure(s) in all$restartNote"
 [ $failedRuns = 0 ]
