@@ -1,5 +1,6 @@
 // platform.h: the Windows file, heap and runtime calls that the code makes, under their Windows
-// names. On Windows they are the real ones; elsewhere our own small POSIX implementation.
+// names. On Windows they are the real ones (counted in the test programs: counted_calls.h);
+// elsewhere our own small POSIX implementation, which always counts them.
 #pragma once
 
 #include <climits>
@@ -16,6 +17,9 @@
 #include <stdio.h>
 #include <string.h>
 #include <windows.h>
+#ifdef TAVIMOR_COUNTED_CALLS
+#include "counted_calls.h"
+#endif
 
 #else
 

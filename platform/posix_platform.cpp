@@ -14,11 +14,6 @@
 #include <cstring>
 #include <ctime>
 
-PlatformCounters& platformCounters() {
-    static PlatformCounters counters;
-    return counters;
-}
-
 void trackHeapBlock(void* block, bool taken) {
     PlatformCounters& counters = platformCounters();
     if (!counters.tracksHeapBytes || block == nullptr) return;
@@ -90,7 +85,7 @@ static int fdOf(HANDLE handle) {
 }
 
 HANDLE CreateFileA(const char* name, DWORD access, DWORD shareMode, void*, DWORD disposition, DWORD, HANDLE) {
-    platformCounters().fileOpens++;
+    countFileOpen();
     if (name == nullptr || name[0] == '\0') {
         failWith(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
@@ -134,7 +129,7 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD shareMode, void*, DWORD
         close(fd);
         return INVALID_HANDLE_VALUE;
     }
-    platformCounters().openHandles++;
+    countHandleOpened();
     return handleOf(fd);
 }
 
@@ -189,7 +184,7 @@ BOOL CloseHandle(HANDLE handle) {
     if (fd < 0) return failWith(ERROR_GEN_FAILURE);
     // The descriptor is gone whatever close answers; an error means bytes may not have landed.
     int closed = close(fd);
-    platformCounters().openHandles--;
+    countHandleClosed();
     return closed == 0 ? 1 : failWith(ERROR_GEN_FAILURE);
 }
 
@@ -262,8 +257,7 @@ HANDLE GetProcessHeap() {
 }
 
 void* HeapAlloc(HANDLE, DWORD flags, size_t bytes) {
-    PlatformCounters& counters = platformCounters();
-    if (++counters.heapAllocs == counters.failHeapAllocAt) return nullptr;
+    if (!countHeapAlloc()) return nullptr;
     size_t n = bytes == 0 ? 1 : bytes;
     void* block = (flags & HEAP_ZERO_MEMORY) != 0 ? calloc(1, n) : malloc(n);
     trackHeapBlock(block, true);
@@ -271,10 +265,8 @@ void* HeapAlloc(HANDLE, DWORD flags, size_t bytes) {
 }
 
 BOOL HeapFree(HANDLE, DWORD, void* block) {
-    if (block != nullptr) {
-        platformCounters().heapFrees++;
-        trackHeapBlock(block, false);
-    }
+    countHeapFree(block);
+    trackHeapBlock(block, false);
     free(block);
     return 1;
 }

@@ -98,3 +98,14 @@ startWine() {
     wine wineboot </dev/null >/dev/null 2>&1
 }
 stopWine() { wineserver -k </dev/null >/dev/null 2>&1 || true; }
+# wineRestarts BUILD: the start-up failures that cmake/wine-run ran again in the build tree's last
+# ctest run, one line each, after the name of the test.
+wineRestarts() {
+    awk '/^[0-9]+\/[0-9]+ Testing: / { test = $3 } /^wine-run: start-up failure/ { print test ": " $0 }' \
+        "$1/Testing/Temporary/LastTest.log" 2>/dev/null
+}
+
+# The sanitizers of the native-asan suites: a leak is a fault, and every fault ends the program
+# with its stack.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -2,15 +2,12 @@
 // source of a config record.
 #include "comma_numbers.h"
 #include "heap_failures.h"
+#include "platform_counters.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
-
-#ifndef _WIN32
-#include "platform_counters.h"
-#endif
 
 namespace {
 
@@ -47,7 +44,6 @@ TEST(SplitToIntByComma, ReadsTheNumbersBetweenCommasAsAtoiDoes) {
     }
 }
 
-#ifndef _WIN32
 // Both readers rely on the count: the export fails rather than scan too few charts, and the
 // config reader's export fails rather than lose a record unseen.
 TEST(SplitToIntByComma, ACopyThatCannotBeHadGivesNothingAndIsCounted) {
@@ -59,6 +55,5 @@ TEST(SplitToIntByComma, ACopyThatCannotBeHadGivesNothingAndIsCounted) {
     EXPECT_TRUE(numbers.empty());
     EXPECT_EQ(heapFailureCount(), failures + 1);
 }
-#endif
 
 }  // namespace

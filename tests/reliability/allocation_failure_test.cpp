@@ -10,15 +10,12 @@
 #include "crlf_lines.h"
 #include "heap_failures.h"
 #include "log_file.h"
+#include "platform_counters.h"
 #include "same_studies.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
-
-#ifndef _WIN32
-#include "platform_counters.h"
-#endif
 
 namespace {
 
@@ -65,14 +62,10 @@ protected:
         cleanRows = notes();
         formerNotes = cleanNotes.substr(0, cleanNotes.rfind("\"XYZ\""));
         prepare();
-#ifndef _WIN32
         uint64_t heapAllocs = platformCounters().heapAllocs;
-#endif
         uint64_t news = newCounter().calls;
         recalculateAndExport();
-#ifndef _WIN32
         cleanHeapAllocs = platformCounters().heapAllocs - heapAllocs;
-#endif
         cleanNews = newCounter().calls - news;
         EXPECT_EQ(readFile("notes.csv"), cleanNotes);
     }
@@ -132,7 +125,6 @@ TEST_F(AllocationFailure, TheCleanCallMergesEveryWay) {
     EXPECT_EQ(host.messages.back(), complete);
 }
 
-#ifndef _WIN32
 TEST_F(AllocationFailure, EveryFailedHeapAllocationLeavesTheCleanFilesOrTheFormerOnes) {
     ASSERT_GT(cleanHeapAllocs, 100u);
     const int32_t menuItemId = host.persistent(1, 1, menuItemIdKey);
@@ -164,9 +156,7 @@ TEST_F(AllocationFailure, EveryFailedHeapAllocationLeavesTheCleanFilesOrTheForme
     EXPECT_GT(failedExports, 0u);
     EXPECT_GT(alignedConfigs, 0u);
 }
-#endif
 
-#ifndef _WIN32
 // The master's own position is found on the host's texts alone: a name copy that fails while
 // it asks whether it is master cannot make it let its menu item go.
 TEST_F(AllocationFailure, TheMasterIsMasterWhicheverNameCopyFails) {
@@ -182,7 +172,6 @@ TEST_F(AllocationFailure, TheMasterIsMasterWhicheverNameCopyFails) {
         platformCounters().failHeapAllocAt = 0;
     }
 }
-#endif
 
 // A throw inside the export ends the export as a failed one; one before it, in the full
 // recalculation, ends the call at the study function's guard, with the former files kept.

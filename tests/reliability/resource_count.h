@@ -1,17 +1,14 @@
-// resource_count.h: what the process holds that a call of the study could leak: operator new
-// blocks, process-heap blocks and open file handles.
+// resource_count.h: what the code under test holds that a call of the study could leak: operator
+// new blocks, process-heap blocks and open file handles, as the program counts them itself.
 #pragma once
 
 #include <cstdint>
 #include <ostream>
 
 struct ResourceCount {
-    int64_t newBlocks = 0;  // operator new blocks not deleted (the counting allocator's)
-    // Natively the HeapAlloc calls not matched by a HeapFree; on Windows the blocks in use on the
-    // process heap, the system's own among them, so only a difference means anything.
-    int64_t heapBlocks = 0;
-    // Natively the files the platform layer holds open; on Windows the process's open handles.
-    int64_t handles = 0;
+    int64_t newBlocks = 0;   // operator new blocks not deleted (the counting allocator's)
+    int64_t heapBlocks = 0;  // the platform layer's HeapAlloc calls not matched by a HeapFree
+    int64_t handles = 0;     // the files the platform layer opened and has not closed
 };
 
 // The counts now. A HeapAlloc or operator new that was made to fail counts as a block held.

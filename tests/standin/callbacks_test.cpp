@@ -1,8 +1,6 @@
 // What the stand-in host answers through each callback, asked from inside a call of an instance.
-#include "standin_host.h"
-#ifndef _WIN32
 #include "platform_counters.h"
-#endif
+#include "standin_host.h"
 
 #include <gtest/gtest.h>
 
@@ -159,7 +157,6 @@ TEST_F(Callbacks, DrawingsComeByKindAndIndexInTheChartsOrder) {
     });
 }
 
-#ifndef _WIN32
 TEST_F(Callbacks, EachDrawingTextIsFreedByTheNextOneOrByTheRecord) {
     as(1, 7, [](StudyInterface* r) {
         PlatformCounters before = platformCounters();
@@ -174,7 +171,6 @@ TEST_F(Callbacks, EachDrawingTextIsFreedByTheNextOneOrByTheRecord) {
         EXPECT_EQ(platformCounters().heapFrees - before.heapFrees, 3u);
     });
 }
-#endif
 
 TEST_F(Callbacks, MenuItemsTakeIdsAcrossTheHostAndRemovalsAreAllRecorded) {
     as(1, 7, [this](StudyInterface* r) {

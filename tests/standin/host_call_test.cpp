@@ -1,10 +1,8 @@
 // The host's side of a call and of an instance's life: the record it fills, what a call costs the
 // host, the order of the defaults calls, the input setters and what the host gives back to the heap.
 #include "counting_allocator.h"
-#include "standin_host.h"
-#ifndef _WIN32
 #include "platform_counters.h"
-#endif
+#include "standin_host.h"
 
 #include <gtest/gtest.h>
 
@@ -109,17 +107,13 @@ TEST_F(HostCall, TheHostsPartOfACallAllocatesNothingAndOpensNoFile) {
     host.declareInstances();
     host.call(1, 1, CallOptions());  // the first call touches the persistent key
     uint64_t news = newCounter().calls;
-#ifndef _WIN32
     PlatformCounters before = platformCounters();
-#endif
     CallOptions options;
     options.chosenMenuItemId = 3;
     for (int i = 0; i < 3; ++i) host.call(1, 1, options);
     EXPECT_EQ(newCounter().calls, news);
-#ifndef _WIN32
     EXPECT_EQ(platformCounters().heapAllocs, before.heapAllocs);
     EXPECT_EQ(platformCounters().fileOpens, before.fileOpens);
-#endif
 }
 
 TEST_F(HostCall, SettersKeepTheDeclaredKindAndFreeWhatTheInputOwned) {
@@ -178,7 +172,6 @@ TEST_F(HostCall, ACustomListsOptionSetsItsIndexAndSelectedText) {
     EXPECT_STREQ(list.selectedOption, "center");
 }
 
-#ifndef _WIN32
 // Everything the study hands the host, and every copy the host makes, goes back to the heap.
 void declareTexts(StudyInterface* r) {
     r->studyDisplayName = "Echo";
@@ -202,6 +195,5 @@ TEST_F(HostCall, AnInstanceGivesBackEveryBufferWhenItGoesAway) {
     }
     EXPECT_EQ(platformCounters().heapAllocs - before.heapAllocs, platformCounters().heapFrees - before.heapFrees);
 }
-#endif
 
 }  // namespace

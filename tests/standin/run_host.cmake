@@ -8,6 +8,12 @@ if(PREPARE)
 endif()
 execute_process(COMMAND ${COMMAND} WORKING_DIRECTORY ${WORK}
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+# The emulator's notice of a start-up failure that it ran again is no line of the program's: it
+# goes to the test's own output.
+if(err MATCHES "^wine-run: [^\n]*\n")
+  message("${CMAKE_MATCH_0}")
+  string(REGEX REPLACE "^wine-run: [^\n]*\n" "" err "${err}")
+endif()
 
 set(faults "")
 if(NOT status STREQUAL EXIT)

@@ -1,11 +1,8 @@
 // What the host sees of a call as a whole: the common call costs nothing, and a failure inside a
 // call, an exception from a container included, never reaches the host and leaks nothing.
 #include "counting_allocator.h"
-#include "study_fixture.h"
-
-#ifndef _WIN32
 #include "platform_counters.h"
-#endif
+#include "study_fixture.h"
 
 namespace {
 
@@ -24,21 +21,16 @@ TEST_F(CallBoundary, TheCommonCallAllocatesNothingAndOpensNoFile) {
         host.setYesNo(input("Scheduled task"), scheduled);
         record().scheduledTaskFlag = 7;
         uint64_t newsBefore = newCounter().calls;
-#ifndef _WIN32
         PlatformCounters before = platformCounters();
-#endif
         call();
         EXPECT_EQ(newCounter().calls, newsBefore);
-#ifndef _WIN32
         EXPECT_EQ(platformCounters().heapAllocs, before.heapAllocs);
         EXPECT_EQ(platformCounters().fileOpens, before.fileOpens);
-#endif
         EXPECT_EQ(record().scheduledTaskFlag, scheduled ? 1 : 7);
     }
     EXPECT_EQ(readFile("exporttavimor.log"), std::string());
 }
 
-#ifndef _WIN32
 // Steps 1 to 3 each hold the log file for their whole run, also when they write nothing to it;
 // the full recalculation opens the config file besides, and the temporary file that replaces it.
 TEST_F(CallBoundary, EachMenuStepOpensTheLogFileOnceAndClosesIt) {
@@ -55,7 +47,6 @@ TEST_F(CallBoundary, EachMenuStepOpensTheLogFileOnceAndClosesIt) {
         EXPECT_EQ(platformCounters().openHandles, before.openHandles);
     }
 }
-#endif
 
 // A chart on which a call runs every step: the last-call removal, the menu add, the full
 // recalculation, the menu export and a scheduled export, with levels from an input and a
@@ -91,21 +82,16 @@ TEST_F(BusyCall, AThrowingAllocationAnywhereStaysInsideTheCall) {
     for (uint64_t n = 1; hit; ++n) {
         SCOPED_TRACE(n);
         prepare(everyStep.chosenMenuItemId, true);
-#ifndef _WIN32
         PlatformCounters before = platformCounters();
-#endif
         newCounter().throwAt = newCounter().calls + n;
         EXPECT_NO_THROW(call(everyStep));
         hit = newCounter().calls >= newCounter().throwAt;
         newCounter().throwAt = 0;
-#ifndef _WIN32
         EXPECT_EQ(platformCounters().openHandles, before.openHandles);
         EXPECT_EQ(platformCounters().heapAllocs - before.heapAllocs, platformCounters().heapFrees - before.heapFrees);
-#endif
     }
 }
 
-#ifndef _WIN32
 // Texts that cannot be had are empty or cut short; the call still ends with every handle closed
 // and every buffer it took given back. The steps around the export are swept here.
 TEST_F(BusyCall, AFailedHeapAllocationAnywhereInTheStepsEndsTheCallCleanly) {
@@ -125,6 +111,5 @@ TEST_F(BusyCall, AFailedHeapAllocationAnywhereInTheStepsEndsTheCallCleanly) {
                   platformCounters().heapFrees - before.heapFrees + (hit ? 1 : 0));
     }
 }
-#endif
 
 }  // namespace

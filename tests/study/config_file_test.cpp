@@ -1,14 +1,11 @@
 // The config file a full recalculation rewrites: its name and its bytes, record by record, and
 // its replacement whole or not at all.
 #include "config_file.h"
+#include "platform_counters.h"
 #include "study_fixture.h"
 #include "study_inputs.h"
 
 #include <functional>
-
-#ifndef _WIN32
-#include "platform_counters.h"
-#endif
 
 namespace {
 
@@ -111,7 +108,6 @@ TEST_F(ConfigFile, EachInstanceWritesAFileNamedByChartAndStudyId) {
     EXPECT_TRUE(readFile("export_tavimor__3_9_config.cfg"));
 }
 
-#ifndef _WIN32
 // The file is replaced whole or not at all; a line without memory is written empty, so that
 // every record after it stays in its place for the reader.
 TEST_F(ConfigFile, EachFailedAllocationKeepsTheFormerFileOrOnlyEmptiesOneLine) {
@@ -137,7 +133,6 @@ TEST_F(ConfigFile, EachFailedAllocationKeepsTheFormerFileOrOnlyEmptiesOneLine) {
         EXPECT_FALSE(readFile(std::string(name) + ".tmp"));
     }
 }
-#endif
 
 int32_t tenTimesPosition(int32_t, int32_t position) { return 10 * position; }
 

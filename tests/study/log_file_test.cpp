@@ -1,11 +1,8 @@
 // The log file: lines only while "Log to file" is Yes, read line by line, appended to a file
 // that exists and lost while it does not or is held elsewhere.
 #include "log_file.h"
-#include "study_fixture.h"
-
-#ifndef _WIN32
 #include "platform_counters.h"
-#endif
+#include "study_fixture.h"
 
 namespace {
 
@@ -97,7 +94,6 @@ TEST(EmptyLogFile, CreatesTheFileOrCutsItToNothing) {
     EXPECT_EQ(readFile("exporttavimor.log"), std::string());
 }
 
-#ifndef _WIN32
 // A line that will not be written costs nothing: it is not even formatted.
 TEST(LogLine, FormatsNothingWhileLogToFileIsNo) {
     LogRecord log;
@@ -106,6 +102,5 @@ TEST(LogLine, FormatsNothingWhileLogToFileIsNo) {
     logLine(&log.record, INVALID_HANDLE_VALUE, "never %s", "formatted");
     EXPECT_EQ(platformCounters().heapAllocs, before);
 }
-#endif
 
 }  // namespace

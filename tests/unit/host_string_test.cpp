@@ -1,9 +1,7 @@
 // Tests of HostString: every operation, its owned and modified flags, the cap and the heap.
 #include "host_string.h"
 #include "platform.h"
-#ifndef _WIN32
 #include "platform_counters.h"
-#endif
 
 #include <gtest/gtest.h>
 
@@ -263,8 +261,6 @@ TEST(HostString, LongerTextsAreCutAtTheCap) {
     EXPECT_EQ(stateOf(formatted), (State{"", 0, 0}));
 }
 
-#ifndef _WIN32
-
 uint64_t heapFrees() { return platformCounters().heapFrees; }
 uint64_t heapAllocs() { return platformCounters().heapAllocs; }
 void failNextHeapAlloc() { platformCounters().failHeapAllocAt = heapAllocs() + 1; }
@@ -398,7 +394,5 @@ TEST_F(HostStringHeap, DestructionFreesOnlyOwnedBuffers) {
     freeText(static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, 1)));
     EXPECT_EQ(heapFrees(), before + 1);
 }
-
-#endif
 
 }  // namespace

@@ -2,9 +2,7 @@
 // run keeps the POSIX stand-ins honest.
 #include "platform.h"
 #include "file_handle.h"
-#ifndef _WIN32
 #include "platform_counters.h"
-#endif
 
 #include <gtest/gtest.h>
 
@@ -13,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -388,36 +387,44 @@ TEST(PlatformHeap, ZeroMemoryClearsAReusedBlock) {
     }
 }
 
-int countOf(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    int n = _vscprintf(format, args);
-    va_end(args);
-    return n;
-}
+// What one format gave: its count, and its print into a buffer of exactly the counted size and the
+// NUL, with a guard byte behind it. The checks come in the test, where the case is named.
+struct Formatted {
+    int count = -1;
+    std::string printed;      // up to the NUL, or the whole buffer when none came
+    bool terminated = false;  // the NUL stands right after the counted size
+    bool guardKept = false;   // nothing was printed past the buffer
+};
 
-// Prints into a buffer of exactly the counted size plus one, with a guard byte behind it.
-std::string printOf(int size, const char* format, ...) {
-    std::vector<char> buffer(static_cast<size_t>(size) + 2, '#');
-    va_list args;
+Formatted countAndPrint(const char* format, ...) {
+    Formatted formatted;
+    va_list args, again;
     va_start(args, format);
-    formatInto(buffer.data(), static_cast<size_t>(size) + 1, format, args);
+    va_copy(again, args);
+    formatted.count = _vscprintf(format, args);
+    if (formatted.count >= 0) {
+        size_t size = static_cast<size_t>(formatted.count);
+        std::vector<char> buffer(size + 2, '#');
+        formatInto(buffer.data(), size + 1, format, again);
+        formatted.printed.assign(buffer.data(), strnlen(buffer.data(), buffer.size()));
+        formatted.terminated = buffer[size] == '\0';
+        formatted.guardKept = buffer[size + 1] == '#';
+    }
+    va_end(again);
     va_end(args);
-    EXPECT_EQ(buffer[static_cast<size_t>(size) + 1], '#') << "printed past the counted size";
-    EXPECT_EQ(buffer[static_cast<size_t>(size)], '\0');
-    return buffer.data();
+    return formatted;
 }
 
 // The count and the print agree, on every conversion the code uses and a few it might.
 TEST(PlatformFormat, CountMatchesPrint) {
     const std::string longText(5000, 'x');
     struct Case {
-        int count;
-        std::string printed;
+        const char* format;
+        Formatted formatted;
         const char* expected;  // NULL where the runtimes differ (exponent digits)
     };
-#define FORMAT_CASE(expected, ...) \
-    Case { countOf(__VA_ARGS__), printOf(countOf(__VA_ARGS__), __VA_ARGS__), expected }
+#define FORMAT_CASE(expected, format, ...) \
+    Case { format, countAndPrint(format, __VA_ARGS__), expected }
     const Case cases[] = {
         FORMAT_CASE("", "%s", ""),
         FORMAT_CASE("100%", "%i%%", 100),
@@ -433,16 +440,19 @@ TEST(PlatformFormat, CountMatchesPrint) {
         FORMAT_CASE("xxx", "%.3s", longText.c_str()),
     };
 #undef FORMAT_CASE
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.printed);
-        EXPECT_EQ(static_cast<size_t>(c.count), c.printed.size());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE("case " + std::to_string(i) + ": " + c.format);
+        const Formatted& f = c.formatted;
+        ASSERT_GE(f.count, 0);
+        EXPECT_TRUE(f.guardKept) << "printed past the counted size";
+        EXPECT_TRUE(f.terminated) << "no NUL right after the counted size";
+        EXPECT_EQ(f.printed.size(), static_cast<size_t>(f.count));
         if (c.expected != nullptr) {
-            EXPECT_EQ(c.printed, c.expected);
+            EXPECT_EQ(f.printed, c.expected);
         }
     }
 }
-
-#ifndef _WIN32
 
 TEST(PlatformCounters, CountCallsAndHandles) {
     PlatformCounters before = platformCounters();
@@ -479,6 +489,7 @@ TEST(PlatformCounters, FailHeapAllocAtFailsOnlyTheChosenCall) {
     HeapFree(heap, 0, third);
 }
 
+#ifndef _WIN32
 uint32_t pauseSeen = 0;
 
 TEST(PlatformCounters, WhileSleepingSeesEveryPause) {

@@ -1,9 +1,7 @@
 // Tests of StudyInput: every accessor for every kind code, and setText's ownership rules.
 #include "study_input.h"
 #include "platform.h"
-#ifndef _WIN32
 #include "platform_counters.h"
-#endif
 
 #include <gtest/gtest.h>
 
@@ -256,8 +254,6 @@ TEST(StudyInput, SetTextCopiesTheWholeText) {
     EXPECT_STREQ(in.textValue(), "longer than the string cap");
 }
 
-#ifndef _WIN32
-
 uint64_t heapFrees() { return platformCounters().heapFrees; }
 
 TEST(StudyInputHeap, OwnedTextsAreFreedOnceAndOthersNever) {
@@ -297,7 +293,5 @@ TEST(StudyInputHeap, FailedAllocationLeavesATextInputWithoutText) {
     EXPECT_EQ(in.text(), nullptr);
     EXPECT_STREQ(in.textValue(), "Unset");
 }
-
-#endif
 
 }  // namespace

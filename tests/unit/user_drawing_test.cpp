@@ -2,9 +2,7 @@
 #include "user_drawing.h"
 #include "dll_identity.h"
 #include "platform.h"
-#ifndef _WIN32
 #include "platform_counters.h"
-#endif
 
 #include <gtest/gtest.h>
 
@@ -41,8 +39,6 @@ TEST(UserDrawing, ConstructorDefaults) {
     expectFreshText(d.auxText1);
     expectFreshText(d.auxText2);
 }
-
-#ifndef _WIN32
 
 uint64_t heapFrees() { return platformCounters().heapFrees; }
 
@@ -94,7 +90,5 @@ TEST(UserDrawingHeap, DestructionFreesTheOwnedTexts) {
         EXPECT_EQ(heapFrees(), frees + c.frees);
     }
 }
-
-#endif
 
 }  // namespace
